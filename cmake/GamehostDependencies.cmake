@@ -1,0 +1,11 @@
+# Every outside library, found once here; scripts/packages.txt installs them.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(glm REQUIRED)
+find_package(CLI11 QUIET)
+if(GAMEHOST_BUILD_PROGRAMS AND GAMEHOST_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
+pkg_check_modules(LUAJIT REQUIRED IMPORTED_TARGET luajit)

@@ -1,0 +1,62 @@
+# Helpers shared by every folder's CMakeLists.txt.
+include(GoogleTest)
+
+# Programs, tools and benchmarks only in the full builds; the TSan and fuzz builds compile only
+# the libraries their targets link.
+if(GAMEHOST_FUZZ OR GAMEHOST_SANITIZE STREQUAL "thread")
+  set(GAMEHOST_BUILD_PROGRAMS OFF)
+else()
+  set(GAMEHOST_BUILD_PROGRAMS ON)
+endif()
+
+# gamehost_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# A library whose headers sit beside its sources; includes are written from the repository root
+# ("platform/core/Log.h"). EXCLUDE_FROM_ALL so the reduced builds compile only what they link.
+function(gamehost_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${name} STATIC EXCLUDE_FROM_ALL ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+endfunction()
+
+# gamehost_test(<name> LABELS l1 [l2...] SOURCES ... LIBS ...)
+# One GoogleTest program; every case carries the labels. In the TSan build only programs
+# labelled "tsan" are made; in the fuzz build none.
+function(gamehost_test name)
+  cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;LIBS" ${ARGN})
+  if(GAMEHOST_FUZZ)
+    return()
+  endif()
+  if(GAMEHOST_SANITIZE STREQUAL "thread" AND NOT "tsan" IN_LIST ARG_LABELS)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    GAMEHOST_SOURCE_DIR="${PROJECT_SOURCE_DIR}" GAMEHOST_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300)
+endfunction()
+
+# gamehost_fuzzer(<name> SOURCES ... LIBS ...): a libFuzzer target, only in the fuzz build, run
+# by CTest for a short bounded time (label "fuzz").
+function(gamehost_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT GAMEHOST_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set(corpus ${PROJECT_BINARY_DIR}/fuzz-corpus/${name})
+  file(MAKE_DIRECTORY ${corpus})
+  add_test(NAME ${name} COMMAND ${name} -max_total_time=15 -rss_limit_mb=2048 -timeout=10 ${corpus})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 120)
+endfunction()
+
+# gamehost_bench(<name> SOURCES ... LIBS ...): a Google Benchmark program (built, not run by tests).
+function(gamehost_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()

@@ -1,0 +1,42 @@
+// The engine's failure kinds. Host code raises and catches these by type where the engine would
+// raise its own exception classes (missing object, index out of range, not supported, ...).
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace engine {
+
+// A member used on a missing (null or destroyed) object.
+struct NullReferenceError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+    NullReferenceError() : std::runtime_error("Object reference not set to an instance of an object.") {}
+};
+
+struct IndexOutOfRangeError : std::out_of_range {
+    using std::out_of_range::out_of_range;
+    IndexOutOfRangeError() : std::out_of_range("Index was outside the bounds of the array.") {}
+};
+
+struct ArgumentError : std::invalid_argument {
+    using std::invalid_argument::invalid_argument;
+};
+
+struct NotSupportedError : std::logic_error {
+    using std::logic_error::logic_error;
+    NotSupportedError() : std::logic_error("Specified method is not supported.") {}
+};
+
+struct InvalidOperationError : std::logic_error {
+    using std::logic_error::logic_error;
+};
+
+struct FileNotFoundError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct IoError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace engine
