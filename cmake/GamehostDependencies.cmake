@@ -9,3 +9,15 @@ if(GAMEHOST_BUILD_PROGRAMS AND GAMEHOST_BENCH)
   find_package(benchmark REQUIRED)
 endif()
 pkg_check_modules(LUAJIT REQUIRED IMPORTED_TARGET luajit)
+# Debian's libzip CMake package names tool binaries that ship in other packages; pkg-config does not.
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+# The "pb" script module is built on libprotobuf; protoc makes the test fixtures at build time.
+find_package(Protobuf REQUIRED)
+# lua-cjson's Lua 5.1 static library, linked against LuaJIT. Its pkg-config file requires PUC Lua's
+# own, which we do not install, so the archive is found directly.
+find_library(LUA_CJSON_LIBRARY NAMES liblua5.1-cjson.a REQUIRED)
+add_library(LuaCJson::cjson STATIC IMPORTED)
+set_target_properties(LuaCJson::cjson PROPERTIES
+  IMPORTED_LOCATION ${LUA_CJSON_LIBRARY} INTERFACE_LINK_LIBRARIES PkgConfig::LUAJIT)
