@@ -54,8 +54,12 @@ void DecodeMessage(lua_State* L, int table, const gp::Message& message, std::str
                             lua_pop(L, 1);
                             lua_newtable(L);
                         }
+                        // An entry without its value leaves an empty table: reading the
+                        // absent value would fetch a default instance, C++ work that may throw.
                         const gp::Reflection* er = entry.GetReflection();
-                        DecodeMessage(L, lua_gettop(L), er->GetMessage(entry, value), scratch);
+                        if (er->HasField(entry, value)) {
+                            DecodeMessage(L, lua_gettop(L), er->GetMessage(entry, value), scratch);
+                        }
                     } else {
                         PushValue(L, entry, value, -1, scratch);
                     }

@@ -67,3 +67,9 @@ checks.equal(pb.encode("sample.Everything", {}), "", "empty table")
 -- unknown field, so it is absent from the table.
 checks.bytes(pb.encode("sample.Everything", { color = 7 }), "\128\1\7", "unlisted enum number")
 checks.same(pb.decode("sample.Everything", "\128\1\7"), {}, "unlisted enum number decoded")
+
+-- Map entries may leave out their key or value: the field's zero value or an empty table stands in.
+checks.same(pb.decode("sample.Everything", "\186\1\2\8\5"), { places = { [5] = {} } },
+  "map entry without its value")
+checks.same(pb.decode("sample.Everything", "\178\1\2\16\3"), { scores = { [""] = 3 } },
+  "map entry without its key")
