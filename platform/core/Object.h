@@ -19,7 +19,7 @@ public:
 
     int32_t GetInstanceID() const { return instance_id_; }
     const std::string& name() const { return name_; }
-    void set_name(std::string name) { name_ = std::move(name); }
+    virtual void set_name(std::string name) { name_ = std::move(name); }
 
     // True once the object was destroyed; it then tests as missing everywhere.
     bool IsDestroyed() const { return destroyed_; }
@@ -30,9 +30,22 @@ public:
     // Tests an object pointer the way the engine does: null and destroyed objects are missing.
     static bool IsAlive(const Object* object) { return object != nullptr && !object->destroyed_; }
 
+    // Destroys the object at the end of the current frame (the frame loop's last system). A
+    // missing object, or one already queued, is ignored. Main thread only.
+    static void Destroy(Object* object);
+    // Destroys the object now.
+    static void DestroyImmediate(Object* object);
+    // Destroys everything queued by Destroy; objects queued meanwhile are destroyed too.
+    static void ProcessDestroyQueue();
+    // Drops the queue without destroying (test reset).
+    static void ClearDestroyQueue();
+
 protected:
     // Called by the owning subsystem when the object is destroyed; idempotent.
     void MarkDestroyed() { destroyed_ = true; }
+    // The destruction itself; the default only marks the object destroyed. Overrides run their
+    // teardown and end with MarkDestroyed().
+    virtual void DestroyObject() { MarkDestroyed(); }
 
 private:
     int32_t instance_id_;
@@ -70,5 +83,15 @@ public:
 private:
     std::shared_ptr<T> object_;
 };
+
+// A handle for an object owned by a shared pointer (empty for null or an unowned object).
+template <class T>
+Handle<T> HandleOf(T* object) {
+    if (object == nullptr) {
+        return {};
+    }
+    std::shared_ptr<Object> shared = object->weak_from_this().lock();
+    return Handle<T>(std::static_pointer_cast<T>(shared));
+}
 
 }  // namespace engine
