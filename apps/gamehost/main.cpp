@@ -1,38 +1,75 @@
-// gamehost: runs the host on an installed package and a data folder.
-#include <CLI/CLI.hpp>
-
+// gamehost: runs the host on an installed package and a data folder, or the built-in demo.
 #include <cstdio>
-#include <optional>
-#include <string>
+#include <exception>
+#include <filesystem>
 
+#include "apps/gamehost/GameHostOptions.h"
+#include "host/render/TimerMgr.h"
+#include "platform/assets/Preferences.h"
+#include "platform/core/FrameLoop.h"
 #include "platform/core/Log.h"
+#include "platform/device/DeviceProfile.h"
+
+namespace {
+
+// A fresh data folder for the demo, under the system's temporary folder.
+std::filesystem::path MakeDemoDataFolder() {
+    auto base = std::filesystem::temp_directory_path() / "gamehost-demo";
+    std::filesystem::create_directories(base);
+    char pattern[] = "data-XXXXXX";
+    auto templ = (base / pattern).string();
+    if (mkdtemp(templ.data()) == nullptr) {
+        throw std::runtime_error("cannot create the demo data folder under " + base.string());
+    }
+    return templ;
+}
+
+int Run(gamehost::GameHostOptions options) {
+    engine::Log::SetLevel(options.logLevel);
+    engine::RealTimeOptions loop;
+    if (options.demo) {
+        options.data = MakeDemoDataFolder();
+        options.package = options.data / "package";
+        std::filesystem::create_directories(options.package / "assets");
+        if (!options.maxFrames && !options.maxSeconds) {
+            loop.maxFrames = 30;
+        }
+        engine::Log::Info("demo data folder: " + options.data.string());
+    }
+    engine::DeviceProfile profile;
+    if (!options.device.empty()) {
+        profile = engine::DeviceProfile::FromFile(options.device);
+    }
+    profile.SetFolders(options.package, options.data);
+    profile.CreateDataFolders();
+    engine::DeviceProfile::SetCurrent(profile);
+    engine::Preferences::OpenShared(options.data);
+
+    // The render runtime's per-frame hook goes in before the first scene loads.
+    engine::FrameLoop::AddEarliestStartup(&KVRS::Rendering::TimerMgr::Initialize);
+    engine::FrameLoop::RunEarliestStartup();
+
+    if (options.maxFrames)
+        loop.maxFrames = *options.maxFrames;
+    if (options.maxSeconds)
+        loop.maxSeconds = *options.maxSeconds;
+    const auto frames = engine::FrameLoop::Run(loop);
+    engine::Log::Info("frames run: " + std::to_string(frames));
+    engine::Preferences::Shared().Save();
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"gamehost: the game host on the platform layer"};
-    std::string package_dir, data_dir, device_file, log_level = "info";
-    std::optional<long> max_frames;
-    std::optional<double> max_seconds;
-    bool demo = false;
-    app.add_option("--package", package_dir, "installed package folder (read-only)");
-    app.add_option("--data", data_dir, "data folder (writable)");
-    app.add_option("--device", device_file, "JSON device profile");
-    app.add_option("--max-frames", max_frames, "exit 0 after N frames")->check(CLI::PositiveNumber);
-    app.add_option("--max-seconds", max_seconds, "exit 0 after S seconds")->check(CLI::PositiveNumber);
-    app.add_option("--log-level", log_level, "info, warning, error or none");
-    app.add_flag("--demo", demo, "run the self-contained demo");
+    gamehost::GameHostOptions options;
+    if (auto exit_code = gamehost::ParseOptions(argc, argv, options)) {
+        return *exit_code;
+    }
     try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::ParseError& e) {
-        app.exit(e);
-        return 2;
+        return Run(options);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "gamehost: %s\n", error.what());
+        return 1;
     }
-    engine::LogLevel level;
-    if (!engine::Log::ParseLevel(log_level, level)) {
-        std::fprintf(stderr, "gamehost: unknown log level '%s'\n", log_level.c_str());
-        return 2;
-    }
-    engine::Log::SetLevel(level);
-    return 0;
 }

@@ -13,7 +13,7 @@ std::shared_ptr<BuildManifest> BuildManifest::Parse(std::span<const uint8_t> byt
     if (!json.is_object() || bundles == json.end() || !bundles->is_object()) {
         throw AssetFormatError(std::string(what) + ": the manifest needs an object \"bundles\"");
     }
-    auto manifest = std::make_shared<BuildManifest>(std::string(kManifestBundleName));
+    auto manifest = std::make_shared<BuildManifest>();
     for (const auto& [name, deps] : bundles->items()) {
         if (name.empty() || !deps.is_array()) {
             throw AssetFormatError(std::string(what) + ": bundle \"" + name +

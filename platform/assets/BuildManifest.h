@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/assets/AssetType.h"
 #include "platform/core/Object.h"
 
 namespace engine {
@@ -39,6 +40,11 @@ public:
 
 private:
     std::map<std::string, std::vector<std::string>, std::less<>> bundles_;
+};
+
+template <>
+struct AssetTypeOf<BuildManifest> {
+    static constexpr const AssetType& value = asset_types::BuildManifest;
 };
 
 }  // namespace engine

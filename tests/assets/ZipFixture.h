@@ -18,7 +18,7 @@ struct ZipFixtureEntry {
     std::string name;
     std::string method;  // "stored", "deflated" or "dir"
     std::string text;
-    std::string file;  // content taken from this file when set
+    std::string file = {};  // content taken from this file when set
 };
 
 inline void WritePythonZip(const TempFolder& temp, const std::string& out,

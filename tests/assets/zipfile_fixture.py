@@ -6,6 +6,7 @@ SPEC.json: a list of {"name": entry name, "method": "stored" | "deflated" | "dir
                       "text": content | "file": path of the content}
 """
 import json
+import os
 import sys
 import zipfile
 
@@ -16,6 +17,7 @@ def main():
     out, spec = sys.argv[1], sys.argv[2]
     with open(spec, encoding="utf-8") as f:
         entries = json.load(f)
+    os.makedirs(os.path.dirname(os.path.abspath(out)), exist_ok=True)
     with zipfile.ZipFile(out, "w") as archive:
         for entry in entries:
             if entry["method"] == "dir":

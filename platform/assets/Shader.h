@@ -1,0 +1,51 @@
+// Shader and material assets as bundles hold them: a shader is known by its name (for example
+// "Custom/Standard"); a material names its shader and carries its property values.
+#pragma once
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/assets/AssetType.h"
+#include "platform/core/Object.h"
+
+namespace engine {
+
+class Shader : public Object {
+public:
+    explicit Shader(std::string shaderName, nlohmann::json properties = nlohmann::json::object())
+        : Object(std::move(shaderName)), properties_(std::move(properties)) {}
+    // The declared properties and their defaults, as the shader file lists them.
+    const nlohmann::json& properties() const { return properties_; }
+
+private:
+    nlohmann::json properties_;
+};
+
+class Material : public Object {
+public:
+    Material(std::string shaderName, std::shared_ptr<Shader> shader, nlohmann::json properties)
+        : shaderName_(std::move(shaderName)),
+          shader_(std::move(shader)),
+          properties_(std::move(properties)) {}
+    const std::string& shaderName() const { return shaderName_; }
+    // The shader asset of the same bundle with that name, or null when the bundle holds none.
+    const std::shared_ptr<Shader>& shader() const { return shader_; }
+    const nlohmann::json& properties() const { return properties_; }
+
+private:
+    std::string shaderName_;
+    std::shared_ptr<Shader> shader_;
+    nlohmann::json properties_;
+};
+
+template <>
+struct AssetTypeOf<Shader> {
+    static constexpr const AssetType& value = asset_types::Shader;
+};
+template <>
+struct AssetTypeOf<Material> {
+    static constexpr const AssetType& value = asset_types::Material;
+};
+
+}  // namespace engine
