@@ -1,0 +1,85 @@
+// The error boundary between C++ and LuaJIT. Every glue function runs its body under LuaGuard:
+// a C++ exception is caught in an inner scope, kept in the process-wide slot for the last host
+// failure, and raised as a script error only after every C++ scope of the glue is left. So no
+// C++ exception unwinds through LuaJIT frames, and no script error skips a live destructor.
+//
+// LuaJIT raises its own errors by unwinding (on this platform a foreign exception to C++); a
+// catch-all that meets one passes it on untouched.
+#pragma once
+
+#include <cxxabi.h>
+#include <lua.hpp>
+
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+namespace engine {
+
+// The last host failure raised as a script error: the exception and its message.
+struct LuaHostFailure {
+    std::exception_ptr error;
+    std::string message;
+    int argumentPosition = 0;    // > 0: raised as an argument error for that position
+    bool withTraceback = false;  // the script traceback is appended to the message
+};
+
+// Thrown by glue where the script error is to carry the script traceback after its text (the
+// overload-choice failures).
+class LuaTracedError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class LuaBoundary {
+public:
+    static const LuaHostFailure& lastFailure();
+
+    // Keeps the exception being handled in the slot. Call only inside a catch block.
+    static void KeepCurrentException() noexcept;
+    // Keeps a failure given as an exception pointer.
+    static void Keep(std::exception_ptr error) noexcept;
+
+    // Raises the kept failure as a script error. Call only from a C function whose C++ objects
+    // are all gone; it does not return.
+    static int RaiseKept(lua_State* L);
+
+    // True inside a catch block handling a foreign (LuaJIT) exception.
+    static bool HandlingForeignException() {
+        return abi::__cxa_current_exception_type() == nullptr;
+    }
+};
+
+// Runs Body(L) under the boundary.
+template <int (*Body)(lua_State*)>
+int LuaGuard(lua_State* L) {
+    {
+        try {
+            return Body(L);
+        } catch (...) {
+            if (LuaBoundary::HandlingForeignException()) {
+                throw;
+            }
+            LuaBoundary::KeepCurrentException();
+        }
+    }
+    return LuaBoundary::RaiseKept(L);
+}
+
+// The same for accessor glue, which also receives the published name.
+template <int (*Body)(lua_State*, const char*)>
+int LuaGuardNamed(lua_State* L, const char* name) {
+    {
+        try {
+            return Body(L, name);
+        } catch (...) {
+            if (LuaBoundary::HandlingForeignException()) {
+                throw;
+            }
+            LuaBoundary::KeepCurrentException();
+        }
+    }
+    return LuaBoundary::RaiseKept(L);
+}
+
+}  // namespace engine

@@ -1,0 +1,311 @@
+// The metamethods behind class tables, host-object userdata and array objects. These C functions
+// hold no C++ object with a destructor where they raise, so a script error never skips one.
+#include "platform/lua/LuaClassTables.h"
+
+#include <string>
+
+#include "platform/lua/LuaBoundary.h"
+#include "platform/lua/LuaException.h"
+#include "platform/lua/LuaObjects.h"
+#include "platform/lua/LuaState.h"
+#include "platform/lua/LuaTexts.h"
+
+namespace engine::lua_detail {
+
+const char kGetKey = 0;
+const char kSetKey = 0;
+const char kClassKey = 0;
+const char kStateKey = 0;
+
+namespace {
+
+// Scripts can build metatable cycles; a chain longer than this is not a class chain.
+constexpr int kMaxChain = 64;
+
+bool IsReceiverTable(lua_State* L) {
+    return lua_type(L, 1) == LUA_TTABLE;
+}
+
+// Pushes the accessor table under key of the table at idx (nil when absent).
+void PushAccessors(lua_State* L, int idx, const char* key) {
+    lua_pushlightuserdata(L, const_cast<char*>(key));
+    lua_rawget(L, idx);
+}
+
+}  // namespace
+
+int RaiseText(lua_State* L, std::string_view text) {
+    lua_pushlstring(L, text.data(), text.size());
+    return lua_error(L);
+}
+
+int RaiseFormatted(lua_State* L, std::string_view format, std::string_view a, std::string_view b) {
+    {
+        const std::string text = lua_texts::Format(format, a, b);
+        lua_pushlstring(L, text.data(), text.size());
+    }
+    return lua_error(L);
+}
+
+// (receiver, key): a field of the class chain, else a getter's value, else nil. A table
+// receiver (a class or static-library table) starts the walk at itself; a userdata at the class
+// table in upvalue 1.
+int ClassIndex(lua_State* L) {
+    lua_settop(L, 2);
+    if (IsReceiverTable(L)) {
+        lua_pushvalue(L, 1);
+    } else {
+        lua_pushvalue(L, lua_upvalueindex(1));
+    }
+    const bool named = lua_type(L, 2) == LUA_TSTRING;
+    for (int depth = 0; depth < kMaxChain; ++depth) {
+        // stack: 1 receiver, 2 key, 3 current table
+        lua_pushvalue(L, 2);
+        lua_rawget(L, 3);
+        if (!lua_isnil(L, 4)) {
+            return 1;
+        }
+        lua_pop(L, 1);
+        if (named) {
+            PushAccessors(L, 3, &kGetKey);
+            if (lua_istable(L, 4)) {
+                lua_pushvalue(L, 2);
+                lua_rawget(L, 4);
+                switch (lua_type(L, 5)) {
+                    case LUA_TNIL:
+                        break;
+                    case LUA_TLIGHTUSERDATA: {
+                        const auto* accessor =
+                            static_cast<const LuaVarAccessor*>(lua_touserdata(L, 5));
+                        lua_settop(L, 2);
+                        return accessor->get(L, lua_tostring(L, 2));
+                    }
+                    case LUA_TFUNCTION:
+                        lua_pushvalue(L, 1);
+                        lua_call(L, 1, 1);
+                        return 1;
+                    default:
+                        return 1;  // a constant
+                }
+            }
+            lua_settop(L, 3);
+        }
+        if (!lua_getmetatable(L, 3)) {
+            break;
+        }
+        lua_replace(L, 3);
+    }
+    lua_pushnil(L);
+    return 1;
+}
+
+// (receiver, key, value): a setter of the class chain; a name with only a getter is read-only;
+// an unknown name is stored in a table receiver and refused for a userdata.
+int ClassNewIndex(lua_State* L) {
+    lua_settop(L, 3);
+    if (IsReceiverTable(L)) {
+        lua_pushvalue(L, 1);
+    } else {
+        lua_pushvalue(L, lua_upvalueindex(1));
+    }
+    const bool named = lua_type(L, 2) == LUA_TSTRING;
+    bool readOnly = false;
+    for (int depth = 0; named && depth < kMaxChain; ++depth) {
+        // stack: 1 receiver, 2 key, 3 value, 4 current table
+        PushAccessors(L, 4, &kSetKey);
+        if (lua_istable(L, 5)) {
+            lua_pushvalue(L, 2);
+            lua_rawget(L, 5);
+            if (lua_type(L, 6) == LUA_TLIGHTUSERDATA) {
+                const auto* accessor = static_cast<const LuaVarAccessor*>(lua_touserdata(L, 6));
+                // The key stays alive as a key of the setter table.
+                const char* name = lua_tostring(L, 2);
+                lua_settop(L, 3);
+                lua_remove(L, 2);
+                return accessor->set(L, name);
+            }
+            if (lua_isfunction(L, 6)) {
+                lua_pushvalue(L, 1);
+                lua_pushvalue(L, 3);
+                lua_call(L, 2, 0);
+                return 0;
+            }
+        }
+        lua_settop(L, 4);
+        PushAccessors(L, 4, &kGetKey);
+        if (lua_istable(L, 5)) {
+            lua_pushvalue(L, 2);
+            lua_rawget(L, 5);
+            readOnly = !lua_isnil(L, 6);
+        }
+        lua_settop(L, 4);
+        if (readOnly || !lua_getmetatable(L, 4)) {
+            break;
+        }
+        lua_replace(L, 4);
+    }
+    if (readOnly) {
+        return RaiseFormatted(L, lua_texts::kReadOnly, lua_tostring(L, 2));
+    }
+    if (IsReceiverTable(L)) {
+        lua_settop(L, 3);
+        lua_rawset(L, 1);
+        return 0;
+    }
+    const char* key = named ? lua_tostring(L, 2) : luaL_typename(L, 2);
+    const ObjectBox* box = ToObjectBox(L, 1);
+    return RaiseFormatted(L, lua_texts::kNoMember, box ? box->type->name : "userdata", key);
+}
+
+int ObjectGc(lua_State* L) {
+    if (ObjectBox* box = ToObjectBox(L, 1)) {
+        box->tag = 0;  // a resurrected userdata no longer reads as ours
+        box->~ObjectBox();
+    }
+    return 0;
+}
+
+namespace {
+
+// True when the number at idx is a whole index below size.
+bool ValidIndex(lua_State* L, int idx, size_t size, size_t& index) {
+    if (lua_type(L, idx) != LUA_TNUMBER) {
+        return false;
+    }
+    const double value = lua_tonumber(L, idx);
+    if (!(value >= 0.0 && value < static_cast<double>(size))) {
+        return false;
+    }
+    index = static_cast<size_t>(value);
+    return static_cast<double>(index) == value;
+}
+
+std::string IndexText(lua_State* L, int idx) {
+    return lua_type(L, idx) == LUA_TNUMBER ? std::string(lua_tostring(L, idx))
+                                           : std::string(luaL_typename(L, idx));
+}
+
+int ArrayNewIndexBody(lua_State* L) {
+    ObjectBox* box = ToObjectBox(L, 1);
+    if (box == nullptr || box->type->array == nullptr) {
+        return 0;
+    }
+    const ArrayOps& ops = *box->type->array;
+    size_t index = 0;
+    if (!ValidIndex(L, 2, ops.size(box->pointer), index)) {
+        throw LuaException(lua_texts::Format(lua_texts::kArrayIndex, IndexText(L, 2)));
+    }
+    ops.set(L, box->pointer, index, 3);
+    return 0;
+}
+
+// Arrays are indexed from 0, as host arrays are.
+int ArrayIndexBody(lua_State* L) {
+    const ObjectBox* box = ToObjectBox(L, 1);
+    if (box == nullptr || box->type->array == nullptr) {
+        return 0;
+    }
+    const ArrayOps& ops = *box->type->array;
+    if (lua_type(L, 2) == LUA_TNUMBER) {
+        size_t index = 0;
+        if (!ValidIndex(L, 2, ops.size(box->pointer), index)) {
+            throw LuaException(lua_texts::Format(lua_texts::kArrayIndex, IndexText(L, 2)));
+        }
+        ops.get(L, box->pointer, index);
+        return 1;
+    }
+    if (lua_type(L, 2) == LUA_TSTRING && std::string_view(lua_tostring(L, 2)) == "Length") {
+        lua_pushnumber(L, static_cast<lua_Number>(ops.size(box->pointer)));
+        return 1;
+    }
+    lua_pushnil(L);
+    return 1;
+}
+
+int ArrayLengthBody(lua_State* L) {
+    const ObjectBox* box = ToObjectBox(L, 1);
+    const size_t size = box && box->type->array ? box->type->array->size(box->pointer) : 0;
+    lua_pushnumber(L, static_cast<lua_Number>(size));
+    return 1;
+}
+
+int ObjectToStringBody(lua_State* L) {
+    if (const EnumBox* e = ToEnumBox(L, 1)) {
+        auto it = e->type->enumNames.find(e->value);
+        if (it != e->type->enumNames.end()) {
+            lua_pushlstring(L, it->second.data(), it->second.size());
+        } else {
+            lua_pushstring(L, std::to_string(e->value).c_str());
+        }
+        return 1;
+    }
+    const ObjectBox* box = ToObjectBox(L, 1);
+    if (box == nullptr) {
+        lua_pushstring(L, luaL_typename(L, 1));
+        return 1;
+    }
+    if (box->type->toEngineObject != nullptr) {
+        const Object* object = box->type->toEngineObject(box->pointer);
+        if (!Object::IsAlive(object)) {
+            lua_pushliteral(L, "null");
+            return 1;
+        }
+        const std::string text = object->name() + " (" + box->type->name + ")";
+        lua_pushlstring(L, text.data(), text.size());
+        return 1;
+    }
+    lua_pushlstring(L, box->type->name.data(), box->type->name.size());
+    return 1;
+}
+
+// The engine's equality: the same object, or both missing (nil or destroyed).
+int ObjectEqBody(lua_State* L) {
+    if (lua_gettop(L) != 2) {
+        throw LuaException(
+            lua_texts::Format(lua_texts::kNoOverload, std::to_string(lua_gettop(L))));
+    }
+    bool missing[2] = {true, true};
+    const void* identities[2] = {nullptr, nullptr};
+    for (int i = 0; i < 2; ++i) {
+        if (const ObjectBox* box = ToObjectBox(L, i + 1)) {
+            identities[i] = box->identity;
+            missing[i] = box->type->toEngineObject != nullptr &&
+                         !Object::IsAlive(box->type->toEngineObject(box->pointer));
+        }
+    }
+    const bool same = identities[0] != nullptr && identities[0] == identities[1];
+    lua_pushboolean(L, same || (missing[0] && missing[1]));
+    return 1;
+}
+
+int EnumToIntBody(lua_State* L) {
+    const EnumBox* e = ToEnumBox(L, 1);
+    if (e == nullptr) {
+        ThrowArgumentError(L, 1, "enum");
+    }
+    lua_pushnumber(L, static_cast<lua_Number>(e->value));
+    return 1;
+}
+
+}  // namespace
+
+int ArrayIndex(lua_State* L) {
+    return LuaGuard<&ArrayIndexBody>(L);
+}
+int ArrayNewIndex(lua_State* L) {
+    return LuaGuard<&ArrayNewIndexBody>(L);
+}
+int ArrayLength(lua_State* L) {
+    return LuaGuard<&ArrayLengthBody>(L);
+}
+int ObjectEq(lua_State* L) {
+    return LuaGuard<&ObjectEqBody>(L);
+}
+int ObjectToString(lua_State* L) {
+    return LuaGuard<&ObjectToStringBody>(L);
+}
+int EnumToInt(lua_State* L) {
+    return LuaGuard<&EnumToIntBody>(L);
+}
+
+}  // namespace engine::lua_detail

@@ -1,0 +1,47 @@
+// Private to the runtime: the layout of class tables and the metamethods that serve them.
+//
+// A class table holds its functions and constants as plain fields, its getters and setters in
+// two tables under the light-userdata keys kGetKey and kSetKey (a getter entry is an accessor, a
+// script-callable function or a constant value), the bound type under kClassKey, and the
+// metamethods of its userdata (__index, __newindex, __gc, and "__eq"/"__tostring" when the
+// binding publishes them). Its metatable is the base class's table, or the root table that ends
+// every chain, so a name the class does not hold is looked up in the base's table and upwards.
+#pragma once
+
+#include <lua.hpp>
+
+#include <string_view>
+
+namespace engine::lua_detail {
+
+extern const char kGetKey;
+extern const char kSetKey;
+extern const char kClassKey;
+extern const char kStateKey;
+
+// __index and __newindex of class tables and of their userdata; upvalue 1 is the class table.
+int ClassIndex(lua_State* L);
+int ClassNewIndex(lua_State* L);
+
+// __gc of every host-object userdata.
+int ObjectGc(lua_State* L);
+
+// Array objects: __index, __newindex, __len.
+int ArrayIndex(lua_State* L);
+int ArrayNewIndex(lua_State* L);
+int ArrayLength(lua_State* L);
+
+// Shared "__eq" and "__tostring".
+int ObjectEq(lua_State* L);
+int ObjectToString(lua_State* L);
+
+// The runtime's enum base: ToInt.
+int EnumToInt(lua_State* L);
+
+// Raise a script error from a C function that holds no C++ object with a destructor: the text
+// is built and pushed in an inner scope, and raised after it.
+int RaiseText(lua_State* L, std::string_view text);
+int RaiseFormatted(lua_State* L, std::string_view format, std::string_view a,
+                   std::string_view b = {});
+
+}  // namespace engine::lua_detail

@@ -1,0 +1,62 @@
+// Host values behind script userdata: host objects (one userdata per live object while the
+// script holds it, released at __gc), enum objects (one per value), array and callback objects.
+// Every userdata made here starts with a tag and has a fixed size, so a foreign userdata is never
+// taken for one of ours.
+#pragma once
+
+#include <lua.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/lua/BoundType.h"
+
+namespace engine::lua_detail {
+
+inline constexpr uint64_t kObjectTag = 0x4f424a2d4c554131ULL;
+inline constexpr uint64_t kEnumTag = 0x454e554d2d4c5531ULL;
+
+struct ObjectBox {
+    uint64_t tag;
+    const BoundType* type;  // the class the userdata was made as (its metatable's class)
+    void* pointer;          // points to an object of `type`
+    const void* identity;   // address of the whole object: the key of the userdata cache
+    std::shared_ptr<void> keeper;
+};
+
+struct EnumBox {
+    uint64_t tag;
+    const BoundType* type;
+    int64_t value;
+};
+
+// Our userdata at idx, or nullptr.
+ObjectBox* ToObjectBox(lua_State* L, int idx);
+const EnumBox* ToEnumBox(lua_State* L, int idx);
+
+// The box's object as `want` when its class is `want` or derives from it; nullptr otherwise.
+void* CastBox(const ObjectBox* box, const BoundType& want);
+
+// Pushes the userdata of an object. With reuse, the userdata the state already holds for the
+// same identity is pushed again; otherwise (value boxes) a new one is made.
+void PushObjectBox(lua_State* L, const BoundType& type, void* pointer, const void* identity,
+                   std::shared_ptr<void> keeper, bool reuse);
+
+// Walks the registered base chain of `dynamic` (the object's run-time class) for the first
+// class that has a table in the state of L; updates type and pointer when it finds one.
+// `pointer` points to an object of `dynamic` on entry.
+bool ResolveDynamicType(lua_State* L, const BoundType& dynamic, const BoundType*& type,
+                        void*& pointer);
+
+void PushEnumValue(lua_State* L, const BoundType& type, int64_t value);
+
+// The type name a failure message gives for the value at idx: "no value", the Lua type name,
+// or the class name of one of our userdata.
+std::string TypeNameAt(lua_State* L, int idx);
+
+// Throws LuaArgumentError "{expected} expected, got {what is at idx}".
+[[noreturn]] void ThrowArgumentError(lua_State* L, int idx, std::string_view expected);
+
+}  // namespace engine::lua_detail

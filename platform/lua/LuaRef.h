@@ -1,0 +1,173 @@
+// References to script functions and tables held by host code.
+//
+// A reference is present while its number is 1 or more, and released otherwise (also once its
+// state is disposed). It counts its holders: it starts with one, AddRef adds one, Dispose gives
+// one back and the last one frees the reference number. The state hands the same reference object
+// (with one more holder) to every read of the same script value while it is present; when the
+// last C++ owner drops the object, the number is freed as well.
+//
+// Protected calls on a function: BeginPCall, counted pushes, PCall, reads that advance, EndPCall.
+// Calls nest: each BeginPCall keeps its own stack height, argument count and read position, and
+// its EndPCall gives the enclosing call back its own. A script error in PCall ends the call
+// (stack back to the height before BeginPCall) and throws LuaException with the script's text
+// and traceback; a read or push that throws ends the call first as well.
+//
+// Main thread only.
+#pragma once
+
+#include <lua.hpp>
+
+#include <memory>
+#include <vector>
+
+#include "platform/lua/LuaException.h"
+#include "platform/lua/LuaStack.h"
+
+namespace engine {
+
+class LuaRef {
+public:
+    virtual ~LuaRef();
+    LuaRef(const LuaRef&) = delete;
+    LuaRef& operator=(const LuaRef&) = delete;
+
+    int reference() const { return ref_; }
+    bool present() const { return ref_ >= 1 && core_ && core_->L != nullptr; }
+    int holders() const { return holders_; }
+    LuaState* state() const { return core_ && core_->L ? core_->owner : nullptr; }
+
+    void AddRef() { ++holders_; }
+    // Gives one holder back; the last one frees the reference number. Nothing once released.
+    void Dispose();
+
+    // Pushes the referenced value on the main stack of its state (nil when released).
+    void Push() const;
+    void Push(lua_State* L) const;
+
+    // Equal when both are the same object, or both are present with the same number; a missing
+    // reference (nullptr) equals a released one.
+    static bool Equals(const LuaRef* a, const LuaRef* b);
+
+protected:
+    explicit LuaRef(std::shared_ptr<lua_detail::StateCore> core) : core_(std::move(core)) {}
+    lua_State* MainStack() const { return core_ ? core_->L : nullptr; }
+
+    std::shared_ptr<lua_detail::StateCore> core_;
+
+private:
+    friend class LuaState;
+    void Attach(int ref) { ref_ = ref; }
+    void Free();
+
+    int ref_ = 0;
+    int holders_ = 1;
+};
+
+class LuaFunction : public LuaRef {
+public:
+    // Throws LuaException "the script function has been disposed" when released.
+    void BeginPCall();
+    template <class T>
+    void Push(const T& value);
+    void PushArgs() {}
+    template <class T, class... Rest>
+    void PushArgs(const T& first, const Rest&... rest) {
+        Push(first);
+        PushArgs(rest...);
+    }
+    // Calls with the counted arguments, keeping every result.
+    void PCall();
+    // Strict read of the next result ("no value" when there is none).
+    template <class T>
+    T Check();
+    // Lenient read of the next result.
+    template <class T>
+    T To();
+    // Back to the height before BeginPCall; restores the enclosing call. Nothing when no call is
+    // open.
+    void EndPCall();
+
+    bool callOpen() const { return !frames_.empty(); }
+    int argumentCount() const { return frames_.empty() ? 0 : frames_.back().arguments; }
+
+    // One-shot calls: begin, pushes, call (and first result), end.
+    template <class... A>
+    void Call(const A&... args) {
+        BeginPCall();
+        PushArgs(args...);
+        PCall();
+        EndPCall();
+    }
+    template <class R, class... A>
+    R Invoke(const A&... args) {
+        BeginPCall();
+        PushArgs(args...);
+        PCall();
+        R result = Check<R>();
+        EndPCall();
+        return result;
+    }
+
+    using LuaRef::Push;
+
+private:
+    friend class LuaState;
+    using LuaRef::LuaRef;
+
+    struct Frame {
+        int oldTop;
+        int handler;    // stack position of the traceback handler
+        int arguments;  // counted pushes
+        int read;       // next result position
+    };
+    lua_State* OpenStack() const;
+    std::vector<Frame> frames_;
+};
+
+class LuaTable : public LuaRef {
+private:
+    friend class LuaState;
+    using LuaRef::LuaRef;
+};
+
+template <class T>
+void LuaFunction::Push(const T& value) {
+    lua_State* L = OpenStack();
+    if (!lua_checkstack(L, 2)) {
+        EndPCall();
+        throw LuaException("script stack overflow");
+    }
+    try {
+        LuaStack<std::decay_t<T>>::Push(L, value);
+    } catch (...) {
+        EndPCall();
+        throw;
+    }
+    ++frames_.back().arguments;
+}
+
+template <class T>
+T LuaFunction::Check() {
+    lua_State* L = OpenStack();
+    const int position = frames_.back().read++;
+    try {
+        return LuaStack<T>::Check(L, position > lua_gettop(L) ? lua_gettop(L) + 1 : position);
+    } catch (...) {
+        EndPCall();
+        throw;
+    }
+}
+
+template <class T>
+T LuaFunction::To() {
+    lua_State* L = OpenStack();
+    const int position = frames_.back().read++;
+    try {
+        return LuaStack<T>::To(L, position > lua_gettop(L) ? lua_gettop(L) + 1 : position);
+    } catch (...) {
+        EndPCall();
+        throw;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,192 @@
+// The script state of the binding runtime: a LuaJIT state with the standard libraries, the
+// runtime's support functions and its script-side value types, plus everything the runtime keeps
+// per state (class tables by bound type, the object and enum caches, references to script
+// values, the delayed-release list, the last traceback). Registration of the script-facing API
+// works on a stack of open tables: module tables, and inside them class, static-library and enum
+// tables.
+//
+// Threads: a state is used by one thread at a time. It is prepared once on a worker thread (no
+// script runs then) and used on the main thread afterwards.
+#pragma once
+
+#include <lua.hpp>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/lua/BoundType.h"
+
+namespace engine {
+
+class LuaRef;
+class LuaFunction;
+class LuaTable;
+class LuaState;
+
+// Getter and setter glue that the class tables call directly: the object (or the class table)
+// is at stack position 1; a setter finds the new value at position 2. `name` is the published
+// name, for the error texts.
+struct LuaVarAccessor {
+    int (*get)(lua_State* L, const char* name);
+    int (*set)(lua_State* L, const char* name);  // nullptr: read-only
+};
+
+// The script-side value types; their tables come from the runtime's own value scripts.
+enum class LuaValueKind : uint8_t { Vector2, Vector3, Vector4, Quaternion, Color, LayerMask };
+inline constexpr int kLuaValueKinds = 6;
+
+namespace lua_detail {
+// Shared by the state and every reference made from it; L is cleared when the state closes, so a
+// reference that outlives its state becomes inert.
+struct StateCore {
+    lua_State* L = nullptr;
+    LuaState* owner = nullptr;
+};
+}  // namespace lua_detail
+
+class LuaState {
+public:
+    // A new state; the first one alive becomes the main state. Throws LuaException when LuaJIT
+    // cannot make the state or the runtime's scripts fail.
+    LuaState();
+    ~LuaState();
+    LuaState(const LuaState&) = delete;
+    LuaState& operator=(const LuaState&) = delete;
+
+    // Releases the delayed references, closes the LuaJIT state (running every finalizer) and
+    // makes all references inert. Idempotent.
+    void Dispose();
+    bool disposed() const { return L_ == nullptr; }
+    lua_State* L() const { return L_; }
+
+    // The process-wide main state (the first state made and not yet disposed), or nullptr.
+    static LuaState* Main();
+    // The state a LuaJIT state or coroutine belongs to, or nullptr when it is not ours.
+    static LuaState* From(lua_State* L);
+
+    // ---- Module tables -----------------------------------------------------------------
+    // Opens the table `name` of the current table (made when absent, continued when it already
+    // holds a table, a class table too), or the global table for nullptr. A name holding another
+    // value empties the stack and throws LuaException "create table {0} fail".
+    void BeginModule(const char* name);
+    void EndModule();
+    int openModules() const { return moduleDepth_; }
+    // The dotted path of the named module tables open now ("" inside the global table).
+    std::string ModulePath() const;
+
+    // ---- Class, static-library and enum tables ------------------------------------------
+    // Each throws LuaException when no module table is open. A class may name a base that is
+    // not registered yet: the base's table is made at once and filled when it registers.
+    void BeginClass(const BoundType& type, const char* name, const BoundType* base);
+    void EndClass();
+    void BeginStaticLibs(const char* name);
+    void EndStaticLibs();
+    void BeginEnum(const BoundType& type, const char* name);
+    void EndEnum();
+
+    // Registration into the table open last.
+    void RegFunction(const char* name, lua_CFunction function);
+    // A function with one text upvalue (the glue's name for its error texts).
+    void RegClosure(const char* name, lua_CFunction function, std::string_view upvalue);
+    // get/set are plain script-callable functions called with (object) and (object, value);
+    // set may be nullptr (read-only).
+    void RegVar(const char* name, lua_CFunction get, lua_CFunction set);
+    void RegAccessor(const char* name, const LuaVarAccessor* accessor);
+    void RegConstant(const char* name, double value);
+    void RegConstant(const char* name, std::string_view text);
+    void RegEq();        // "__eq": the engine's object equality
+    void RegToString();  // "__tostring": the runtime's common text of an object
+
+    // The registry reference of the class table of a bound type in this state, -1 when none.
+    int GetMetaReference(const BoundType& type) const;
+    // Pushes the table that serves as the metatable of the type's userdata: its class table (a
+    // placeholder class table when the type is not registered yet), the array or the callback
+    // metatable.
+    void PushMetatable(lua_State* L, const BoundType& type);
+
+    // ---- Running code ---------------------------------------------------------------------
+    // Loads and runs a chunk in a protected call; a failure throws LuaException with the script's
+    // message and traceback.
+    void DoString(std::string_view chunk, const std::string& chunkName = "=chunk");
+    // The global function of a (dotted) name; references are cached. nullptr when there is none
+    // (logged as a warning when logMissing).
+    std::shared_ptr<LuaFunction> GetFunction(const std::string& name, bool logMissing = true);
+    std::shared_ptr<LuaTable> GetTable(const std::string& name);
+
+    // ---- References -----------------------------------------------------------------------
+    // The reference of the function (table) at idx, shared while it lives: reading the same
+    // script value again gives the same reference object with one more holder. nullptr when the
+    // value is not a function (table).
+    std::shared_ptr<LuaFunction> ToFunction(lua_State* L, int idx);
+    std::shared_ptr<LuaTable> ToTable(lua_State* L, int idx);
+
+    // Hands a reference over for release at the next FlushDelayedReleases (the looper calls it
+    // at the end of each per-frame step) or when the state is disposed; it stays valid until then.
+    void DelayDispose(std::shared_ptr<LuaRef> ref);
+    void FlushDelayedReleases();
+    size_t delayedReleaseCount() const { return delayed_.size(); }
+
+    // Pushes the traceback handler used by every protected call of the runtime.
+    void PushTraceback(lua_State* L) const;
+    // The traceback the handler recorded at the last script error.
+    std::string lastTraceback() const;
+
+    // ---- Internal, for the typed stack -------------------------------------------------------
+    int objectCacheRef() const { return objectCacheRef_; }
+    int enumCacheRef() const { return enumCacheRef_; }
+    int valueRef(LuaValueKind kind) const { return valueRefs_[static_cast<int>(kind)]; }
+    int int64BoxRef() const { return int64BoxRef_; }
+    int int64KindRef() const { return int64KindRef_; }
+    const std::shared_ptr<lua_detail::StateCore>& core() const { return core_; }
+    // Frees a reference number (its holders are gone).
+    void ReleaseReference(int ref);
+
+private:
+    void Open();
+    void RequireModule(const char* what) const;
+    int MakeClassTable(lua_State* L, const BoundType* type);
+    void InitClassTable(lua_State* L, int table, const BoundType* type);
+    void PushClassTableFor(const BoundType& type, const char* name, int module);
+    void PushAccessorTable(const char* key, const char* name);
+    void SetMetaReference(const BoundType& type, int ref);
+    int NewRef(lua_CFunction function);
+    void RunValueScripts();
+    template <class R>
+    std::shared_ptr<R> ToReference(lua_State* L, int idx, int luaType);
+    void PushGlobalPath(const std::string& name);
+
+    lua_State* L_ = nullptr;
+    std::shared_ptr<lua_detail::StateCore> core_;
+    int moduleDepth_ = 0;
+    int classDepth_ = 0;
+    std::vector<std::string> modulePath_;  // names of the open modules; "" for the global table
+
+    std::vector<int> metaRefs_;  // by BoundType::index; -1 when the type has no table here
+
+    // Registry references of the runtime's own tables and functions.
+    int objectCacheRef_ = LUA_NOREF;  // identity -> userdata, weak values
+    int enumCacheRef_ = LUA_NOREF;    // type -> (value -> userdata, weak values)
+    int reverseRef_ = LUA_NOREF;      // script value -> reference number, weak keys
+    int rootMetaRef_ = LUA_NOREF;     // metatable ending every class chain
+    int enumBaseRef_ = LUA_NOREF;     // base table of every enum table
+    int arrayMetaRef_ = LUA_NOREF;
+    int callbackMetaRef_ = LUA_NOREF;
+    int tracebackRef_ = LUA_NOREF;  // the handler
+    int gcRef_ = LUA_NOREF;
+    int eqRef_ = LUA_NOREF;
+    int toStringRef_ = LUA_NOREF;
+    int int64BoxRef_ = LUA_NOREF;
+    int int64KindRef_ = LUA_NOREF;
+    int valueRefs_[kLuaValueKinds] = {LUA_NOREF, LUA_NOREF, LUA_NOREF,
+                                      LUA_NOREF, LUA_NOREF, LUA_NOREF};
+
+    std::unordered_map<int, std::weak_ptr<LuaRef>> refObjects_;  // reference number -> object
+    std::vector<std::shared_ptr<LuaRef>> delayed_;
+    std::unordered_map<std::string, std::shared_ptr<LuaFunction>> functionCache_;
+};
+
+}  // namespace engine
