@@ -2,10 +2,13 @@
 
 #include "host/shell/FileRecordMgr.h"
 #include "host/shell/PathAssetPackUtil.h"
+#include "host/shell/PathMgr.h"
 #include "host/shell/PathTexts.h"
 #include "host/shell/PathUtil.h"
 #include "platform/assets/TextFile.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
 #include "tests/assets/AssetTestSupport.h"
 #include "tests/assets/ZipFixture.h"
 
@@ -171,6 +174,30 @@ TEST_F(FileRecording, RecordsEachLowerCasePathOnce) {
     EXPECT_EQ(RecordText(recorder), "new/one\nchar/abc\n");
     recorder.Init(7);  // outside the table: nothing
     EXPECT_TRUE(recorder.IsRecord());
+}
+
+using PathManager = ShellFolders;
+
+TEST_F(PathManager, RecordsRequestsAndKeepsTheFirstInstance) {
+    Packaged("AssetBundles/char/abc.dr");
+    FileRecordMgr::Inst().Init(FileRecordMgr::RecordType::Rewrite);
+    EXPECT_EQ(PathMgr::getAssetBundle("Char/Abc"), streaming + "/AssetBundles/char/abc.dr");
+    EXPECT_EQ(RecordText(FileRecordMgr::Inst()), "char/abc\n");
+    EXPECT_EQ(PathMgr::getShortAssetBundle(PathMgr::getAssetBundle("char/abc")), "char/abc");
+    EXPECT_EQ(PathMgr::EncryptSuffix, "_enc");
+
+    EXPECT_EQ(PathMgr::Inst(), nullptr);  // the static operations work before it wakes
+    SceneManager::CreateScene("Start");
+    auto first = SceneObject::Create("Main");
+    auto* mgr = first->AddComponent<PathMgr>();
+    EXPECT_EQ(PathMgr::Inst(), mgr);
+    LogCapture log;
+    auto second = SceneObject::Create("Other");
+    second->AddComponent<PathMgr>();
+    EXPECT_TRUE(log.Contains("PathMgr is singleton."));
+    EXPECT_EQ(PathMgr::Inst(), mgr);
+    SceneManager::Reset();
+    EXPECT_EQ(PathMgr::Inst(), nullptr);
 }
 
 using AssetPack = ShellFolders;
