@@ -1,0 +1,158 @@
+#include "platform/middleware/tween/Tween.h"
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+#include "platform/core/Errors.h"
+#include "platform/core/FrameLoop.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+
+namespace middleware::tween {
+namespace {
+
+struct Registry {
+    std::vector<std::shared_ptr<TweenDescriptor>> tweens;  // in the order made
+    uint64_t next_id = 1;
+};
+
+Registry& State() {
+    static Registry registry;
+    return registry;
+}
+
+struct StepTag {};  // marks the library's entry in the frame loop
+
+int64_t CurrentFrame() {
+    return engine::Time::frameCount();
+}
+
+void Remove(const TweenDescriptor* tween) {
+    auto& list = State().tweens;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [tween](const auto& entry) { return entry.get() == tween; }),
+               list.end());
+}
+
+// A failing callback is the caller's fault, not the library's: it is logged and the other
+// tweens of the frame still move.
+template <class F>
+void Guarded(F&& call) {
+    try {
+        call();
+    } catch (const std::exception& error) {
+        engine::Log::Exception(error);
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<TweenDescriptor> Tween::Value(const engine::Object& target, float from, float to,
+                                              float duration) {
+    if (target.weak_from_this().expired()) {
+        throw engine::ArgumentError("a tween target must be owned by a shared pointer");
+    }
+    auto& state = State();
+    auto tween = std::make_shared<TweenDescriptor>(state.next_id++, target, from, to, duration,
+                                                   CurrentFrame());
+    state.tweens.push_back(tween);
+    return tween;
+}
+
+void Tween::Cancel(const engine::Object& target, bool callOnComplete) {
+    std::vector<std::shared_ptr<TweenDescriptor>> cancelled;
+    for (const auto& tween : State().tweens) {
+        if (tween->target_ == &target) {
+            tween->running_ = false;
+            cancelled.push_back(tween);
+        }
+    }
+    for (const auto& tween : cancelled) {
+        Remove(tween.get());
+    }
+    if (!callOnComplete) {
+        return;
+    }
+    for (const auto& tween : cancelled) {
+        if (tween->on_complete_) {
+            Guarded([&] { tween->on_complete_.Invoke(); });
+        }
+    }
+}
+
+bool Tween::IsTweening(const engine::Object& target) {
+    const auto& list = State().tweens;
+    return std::any_of(list.begin(), list.end(),
+                       [&](const auto& tween) { return tween->target_ == &target; });
+}
+
+size_t Tween::count() {
+    return State().tweens.size();
+}
+
+void Tween::Step(float dt) {
+    const int64_t frame = CurrentFrame();
+    // Callbacks may make and cancel tweens: walk a copy and skip what ended meanwhile.
+    const auto snapshot = State().tweens;
+    for (const auto& tween : snapshot) {
+        if (!tween->running_ || tween->frame_ == frame) {
+            continue;
+        }
+        if (tween->TargetGone()) {
+            tween->running_ = false;
+            Remove(tween.get());
+            continue;
+        }
+        float value = 0.0f;
+        const auto step = tween->Advance(dt, value);
+        if (step == TweenDescriptor::Step::Waiting) {
+            continue;
+        }
+        if (step == TweenDescriptor::Step::Finished) {
+            tween->running_ = false;
+            Remove(tween.get());
+        }
+        if (tween->on_update_) {
+            Guarded([&] { tween->on_update_.Invoke(value); });
+        }
+        if (step == TweenDescriptor::Step::Finished && tween->on_complete_) {
+            Guarded([&] { tween->on_complete_.Invoke(); });
+        }
+    }
+}
+
+void Tween::Install() {
+    engine::LoopSystem root = engine::FrameLoop::GetCurrentLoop();
+    for (auto& phase : root.subSystems) {
+        if (phase.typeName != engine::loop_names::kUpdate) {
+            continue;
+        }
+        auto& systems = phase.subSystems;
+        for (const auto& system : systems) {
+            if (system.IsType(typeid(StepTag))) {
+                return;
+            }
+        }
+        auto at = std::find_if(systems.begin(), systems.end(), [](const auto& system) {
+            return system.typeName == engine::loop_names::kComponentsUpdate;
+        });
+        if (at != systems.end()) {
+            ++at;
+        }
+        systems.insert(at, engine::LoopSystem::Of<StepTag>(
+                               "TweenUpdate", [] { Step(engine::Time::deltaTime()); }));
+        engine::FrameLoop::SetLoop(std::move(root));
+        return;
+    }
+    throw engine::InvalidOperationError("the frame loop has no update phase");
+}
+
+void Tween::Reset() {
+    for (const auto& tween : State().tweens) {
+        tween->running_ = false;
+    }
+    State().tweens.clear();
+}
+
+}  // namespace middleware::tween
