@@ -222,10 +222,11 @@ std::shared_ptr<SceneObject> SceneObject::Instantiate(const SceneObject& origina
     const Transform& source = *original.transform();
     Transform& placed = *copy->transform();
     if (parent != nullptr) {
-        placed.SetParent(parent, false);
         if (worldPositionStays) {
-            placed.SetPositionAndRotation(source.position(), source.rotation());
+            placed.set_localPosition(parent->InverseTransformPoint(source.position()));
+            placed.set_localRotation(Quaternion::Inverse(parent->rotation()) * source.rotation());
         }
+        placed.SetParent(parent, false);
     } else {
         placed.SetPositionAndRotation(source.position(), source.rotation());
         SceneRegistry::ActiveOrNew()->Adopt(copy);

@@ -236,26 +236,27 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (object->parent() == target) {
         return;  // already there (a root asked to become a root included)
     }
-    const Vector3 world_position = position();
-    const Quaternion world_rotation = rotation();
-    const Vector3 world_scale = lossyScale();
-    Lifecycle::Reparent(*object, target);
     if (worldPositionStays) {
-        Transform& now = *object->transform();
-        Transform* up = now.parent();
-        now.local_position_ = up ? up->InverseTransformPoint(world_position) : world_position;
-        now.local_rotation_ =
-            up ? Quaternion::Inverse(up->rotation()) * world_rotation : world_rotation;
-        if (up) {
-            const Vector3 above = up->lossyScale();
-            now.local_scale_ = {SafeDivide(world_scale.x, above.x),
-                                SafeDivide(world_scale.y, above.y),
-                                SafeDivide(world_scale.z, above.z)};
+        // New local values first, so the calls made when the object goes live or changes
+        // activity already see its final placement.
+        const Vector3 world_position = position();
+        const Quaternion world_rotation = rotation();
+        const Vector3 world_scale = lossyScale();
+        if (parent != nullptr) {
+            const Vector3 above = parent->lossyScale();
+            local_position_ = parent->InverseTransformPoint(world_position);
+            local_rotation_ = Quaternion::Inverse(parent->rotation()) * world_rotation;
+            local_scale_ = {SafeDivide(world_scale.x, above.x), SafeDivide(world_scale.y, above.y),
+                            SafeDivide(world_scale.z, above.z)};
         } else {
-            now.local_scale_ = world_scale;
+            local_position_ = world_position;
+            local_rotation_ = world_rotation;
+            local_scale_ = world_scale;
         }
     }
-    object->transform()->Changed();
+    auto keep = HandleOf(this);  // the object may be replaced as a whole; keep this alive
+    Lifecycle::Reparent(*object, target);
+    Changed();
 }
 
 Transform* Transform::root() const {

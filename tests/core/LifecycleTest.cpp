@@ -43,6 +43,21 @@ TEST_F(LifecycleTest, FullOrderAcrossFramesAndDeferredDestroy) {
     EXPECT_THAT(Take(), IsEmpty());
 }
 
+TEST_F(LifecycleTest, InstanceIdsAreNonZeroUniqueAndFindOnlyLiveObjects) {
+    auto a = SceneObject::Create("a");
+    auto b = SceneObject::CreateDetached("b");
+    const int32_t ids[] = {a->GetInstanceID(), a->transform()->GetInstanceID(), b->GetInstanceID()};
+    for (int32_t id : ids) {
+        EXPECT_NE(id, 0);
+    }
+    EXPECT_NE(ids[0], ids[1]);
+    EXPECT_NE(ids[1], ids[2]);
+    EXPECT_EQ(Object::FindByInstanceID(ids[2]).get(), b.get());
+    Object::DestroyImmediate(b.get());
+    EXPECT_EQ(Object::FindByInstanceID(ids[2]), nullptr);
+    EXPECT_EQ(Object::FindByInstanceID(0), nullptr);
+}
+
 // Adds a second recorder from inside its own Awake.
 class Spawner : public Recorder {
 public:

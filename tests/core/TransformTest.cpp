@@ -120,6 +120,25 @@ TEST_F(TransformTest, FieldsRoundTripAndBadFieldsChangeNothing) {
     }
 }
 
+TEST_F(TransformTest, GoingLiveCallsSeeTheFinalPlacement) {
+    class PlacementProbe : public Component {
+    public:
+        void OnEnable() override { Note("x=" + std::to_string(transform()->position().x)); }
+    };
+    auto live = SceneObject::Create("live");
+    live->transform()->set_position({10, 0, 0});
+    c.set_localPosition({3, 0, 0});
+    child->AddComponent<PlacementProbe>();
+    c.SetParent(live->transform(), true);
+    EXPECT_EQ(Take(), Lines{"x=3.000000"});
+
+    auto prefab = SceneObject::CreateDetached("prefab");
+    prefab->transform()->set_localPosition({3, 0, 0});
+    prefab->AddComponent<PlacementProbe>();
+    SceneObject::Instantiate(*prefab, live->transform(), false);
+    EXPECT_EQ(Take(), Lines{"x=13.000000"});
+}
+
 // A derived transform as an interface toolkit would make one.
 class BoxTransform : public Transform {
 public:
