@@ -59,7 +59,8 @@ public:
                                                        const AssetType* type = nullptr);
     std::shared_ptr<AssetBundleRequest> LoadAllAssetsAsync(const AssetType* type = nullptr);
 
-    // The raw bytes of an asset's entry (scenes are read by the scene loader this way).
+    // The raw bytes of an asset's entry (scenes are read by the scene loader this way); nothing
+    // when no such asset is there or the bundle is unloaded. Throws IoError for a damaged entry.
     std::optional<std::vector<uint8_t>> ReadEntry(std::string_view assetName,
                                                   const AssetType& type);
 

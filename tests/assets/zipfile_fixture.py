@@ -27,7 +27,7 @@ def main():
                 with open(entry["file"], "rb") as f:
                     data = f.read()
             else:
-                data = entry["text"].encode("utf-8")
+                data = entry.get("text", "").encode("utf-8")
             archive.writestr(entry["name"], data, compress_type=METHODS[entry["method"]])
 
 
