@@ -6,6 +6,7 @@
 #include "apps/gamehost/GameHostOptions.h"
 #include "host/render/TimerMgr.h"
 #include "platform/assets/Preferences.h"
+#include "platform/core/ApplicationEvents.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Log.h"
 #include "platform/device/DeviceProfile.h"
@@ -55,6 +56,7 @@ int Run(gamehost::GameHostOptions options) {
         loop.maxSeconds = *options.maxSeconds;
     const auto frames = engine::FrameLoop::Run(loop);
     engine::Log::Info("frames run: " + std::to_string(frames));
+    engine::ApplicationEvents::SendQuit();
     engine::Preferences::Shared().Save();
     return 0;
 }
