@@ -161,9 +161,16 @@ TEST_F(AssetBundleTest, TruncatedOrCorruptBundlesFailClearlyAndLeaveNothingLoade
            "hologram");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        const std::string path =
+            temp.Write("case.bundle", std::string(c.bytes.begin(), c.bytes.end()));
         LogCapture log;
         EXPECT_FALSE(AssetBundle::LoadFromMemory(c.bytes));
-        EXPECT_EQ(log.errors(), 1);
+        EXPECT_FALSE(AssetBundle::LoadFromFile(path));
+        auto request = AssetBundle::LoadFromFileAsync(path);
+        NextFrame();
+        EXPECT_TRUE(request->isDone());
+        EXPECT_FALSE(request->assetBundle());
+        EXPECT_EQ(log.errors(), 3);
         EXPECT_TRUE(log.Contains(c.expected)) << log.text();
         EXPECT_TRUE(AssetBundle::GetAllLoadedAssetBundles().empty());
     }
