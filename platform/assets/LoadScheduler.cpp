@@ -10,6 +10,7 @@
 
 #include "platform/core/Dispatcher.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 
 namespace engine {
 namespace {
@@ -23,6 +24,7 @@ struct PendingLoad {
 struct SchedulerState {
     std::vector<PendingLoad> loads;
     bool pumpPosted = false;
+    int32_t postedFrame = 0;  // frame in which the pump was posted
     bool holdNew = false;
     uint64_t generation = 0;  // Clear() orphans a pump already posted
 };
@@ -36,7 +38,13 @@ void Pump(uint64_t generation);
 
 void PostPump() {
     auto& state = State();
+    // A pump still waiting two frames later was dropped (the dispatcher was cleared): post anew.
+    if (state.pumpPosted && Time::frameCount() > state.postedFrame + 1) {
+        state.pumpPosted = false;
+        ++state.generation;
+    }
     if (!state.pumpPosted && !state.loads.empty()) {
+        state.postedFrame = Time::frameCount();
         state.pumpPosted = true;
         const uint64_t generation = state.generation;
         Dispatcher::Post([generation] { Pump(generation); });
