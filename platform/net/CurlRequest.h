@@ -1,0 +1,60 @@
+// Private to platform/net: one libcurl easy handle set up from request options, with its body
+// sink and the response head, used by the multi loop and by blocking fetches alike.
+#pragma once
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/net/HttpInternal.h"
+#include "platform/net/HttpTransfer.h"
+
+namespace engine {
+
+class CurlRequest {
+public:
+    // `transfer` may be null (a blocking fetch); then no progress is reported and nothing can
+    // abort it. `options` must outlive the request.
+    CurlRequest(const HttpRequestOptions& options, std::shared_ptr<HttpTransfer> transfer);
+    ~CurlRequest();
+    CurlRequest(const CurlRequest&) = delete;
+    CurlRequest& operator=(const CurlRequest&) = delete;
+
+    // Empty when the handle is ready to run; else why it cannot (the request then fails with
+    // it as a connection error without running).
+    const std::string& setupError() const { return setupError_; }
+    // The handle can be added to a multi handle or performed.
+    bool ready() const { return easy_ != nullptr && setupError_.empty() && !sink_.failed(); }
+    CURL* easy() const { return easy_; }
+    const std::shared_ptr<HttpTransfer>& transfer() const { return transfer_; }
+
+    // The result once libcurl reported `code` for the handle.
+    HttpResult Result(CURLcode code);
+    // The result of a request that never ran, or was aborted from outside the handle.
+    HttpResult ResultWithout(bool aborted);
+
+private:
+    static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
+    static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);
+    static int OnProgress(void* self, curl_off_t downloadTotal, curl_off_t downloaded,
+                          curl_off_t uploadTotal, curl_off_t uploaded);
+    void SetUp();
+
+    const HttpRequestOptions& options_;
+    std::shared_ptr<HttpTransfer> transfer_;
+    CURL* easy_ = nullptr;
+    curl_slist* headerList_ = nullptr;
+    std::string url_;
+    std::string setupError_;
+    http_internal::DownloadSink sink_;
+    http_internal::ResponseHead head_;
+    std::size_t headerBytes_ = 0;
+    bool headersTooLarge_ = false;
+    char errorBuffer_[CURL_ERROR_SIZE] = {};
+};
+
+// libcurl's process-wide set-up, done once before the first handle.
+void EnsureCurlInitialized();
+
+}  // namespace engine

@@ -1,0 +1,2 @@
+// Threaded HTTP tests; filled in below.
+#include <gtest/gtest.h>

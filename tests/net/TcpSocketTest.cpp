@@ -1,0 +1,2 @@
+// Threaded TCP tests; filled in below.
+#include <gtest/gtest.h>

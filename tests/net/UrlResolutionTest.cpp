@@ -1,0 +1,87 @@
+#include "platform/net/UrlResolution.h"
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+struct ReferenceCase {
+    const char* reference;
+    const char* target;
+};
+
+void PrintTo(const ReferenceCase& c, std::ostream* out) {
+    *out << '"' << c.reference << '"';
+}
+
+constexpr const char* kBase = "http://a/b/c/d;p?q";
+
+class ResolvesAsTheRfcSays : public ::testing::TestWithParam<ReferenceCase> {};
+
+TEST_P(ResolvesAsTheRfcSays, AgainstItsBase) {
+    std::optional<std::string> target = ResolveUrlReference(kBase, GetParam().reference);
+    ASSERT_TRUE(target.has_value());
+    EXPECT_EQ(*target, GetParam().target);
+}
+
+// RFC 3986, section 5.4.1.
+INSTANTIATE_TEST_SUITE_P(
+    NormalExamples, ResolvesAsTheRfcSays,
+    ::testing::Values(
+        ReferenceCase{"g:h", "g:h"}, ReferenceCase{"g", "http://a/b/c/g"},
+        ReferenceCase{"./g", "http://a/b/c/g"}, ReferenceCase{"g/", "http://a/b/c/g/"},
+        ReferenceCase{"/g", "http://a/g"}, ReferenceCase{"//g", "http://g"},
+        ReferenceCase{"?y", "http://a/b/c/d;p?y"}, ReferenceCase{"g?y", "http://a/b/c/g?y"},
+        ReferenceCase{"#s", "http://a/b/c/d;p?q#s"}, ReferenceCase{"g#s", "http://a/b/c/g#s"},
+        ReferenceCase{"g?y#s", "http://a/b/c/g?y#s"}, ReferenceCase{";x", "http://a/b/c/;x"},
+        ReferenceCase{"g;x", "http://a/b/c/g;x"}, ReferenceCase{"g;x?y#s", "http://a/b/c/g;x?y#s"},
+        ReferenceCase{"", "http://a/b/c/d;p?q"}, ReferenceCase{".", "http://a/b/c/"},
+        ReferenceCase{"./", "http://a/b/c/"}, ReferenceCase{"..", "http://a/b/"},
+        ReferenceCase{"../", "http://a/b/"}, ReferenceCase{"../g", "http://a/b/g"},
+        ReferenceCase{"../..", "http://a/"}, ReferenceCase{"../../", "http://a/"},
+        ReferenceCase{"../../g", "http://a/g"}));
+
+// RFC 3986, section 5.4.2, with the strict reading of "http:g".
+INSTANTIATE_TEST_SUITE_P(
+    AbnormalExamples, ResolvesAsTheRfcSays,
+    ::testing::Values(
+        ReferenceCase{"../../../g", "http://a/g"}, ReferenceCase{"../../../../g", "http://a/g"},
+        ReferenceCase{"/./g", "http://a/g"}, ReferenceCase{"/../g", "http://a/g"},
+        ReferenceCase{"g.", "http://a/b/c/g."}, ReferenceCase{".g", "http://a/b/c/.g"},
+        ReferenceCase{"g..", "http://a/b/c/g.."}, ReferenceCase{"..g", "http://a/b/c/..g"},
+        ReferenceCase{"./../g", "http://a/b/g"}, ReferenceCase{"./g/.", "http://a/b/c/g/"},
+        ReferenceCase{"g/./h", "http://a/b/c/g/h"}, ReferenceCase{"g/../h", "http://a/b/c/h"},
+        ReferenceCase{"g;x=1/./y", "http://a/b/c/g;x=1/y"},
+        ReferenceCase{"g;x=1/../y", "http://a/b/c/y"},
+        ReferenceCase{"g?y/./x", "http://a/b/c/g?y/./x"},
+        ReferenceCase{"g?y/../x", "http://a/b/c/g?y/../x"},
+        ReferenceCase{"g#s/./x", "http://a/b/c/g#s/./x"},
+        ReferenceCase{"g#s/../x", "http://a/b/c/g#s/../x"}, ReferenceCase{"http:g", "http:g"}));
+
+TEST(UrlResolution, ABaseKeepsItsLastSegmentOnlyWithATrailingSlash) {
+    EXPECT_EQ(ResolveUrlReference("https://cdn.example/game/", "android"),
+              "https://cdn.example/game/android");
+    EXPECT_EQ(ResolveUrlReference("https://cdn.example/game", "android"),
+              "https://cdn.example/android");
+    EXPECT_EQ(ResolveUrlReference("https://cdn.example:8080", "android"),
+              "https://cdn.example:8080/android");
+}
+
+TEST(UrlResolution, RefusesARelativeBaseAndTextsThatAreNoReference) {
+    EXPECT_FALSE(ResolveUrlReference("/b/c", "g").has_value());
+    EXPECT_FALSE(ResolveUrlReference("http://a/b", "g h").has_value());
+    EXPECT_FALSE(ResolveUrlReference("http://a/b", std::string("g\0h", 3)).has_value());
+    EXPECT_FALSE(ResolveUrlReference("http://[::1/b", "g").has_value());
+    EXPECT_TRUE(IsAbsoluteUrl("file:///tmp/x"));
+    EXPECT_FALSE(IsAbsoluteUrl("tmp/x"));
+}
+
+TEST(UrlResolution, EscapesOnlyWhatAUriCannotHold) {
+    EXPECT_EQ(EscapeUrlText("http://h/a b?q=\"x\"&r=1#f"), "http://h/a%20b?q=%22x%22&r=1#f");
+    EXPECT_EQ(EscapeUrlText("http://h/%41%zz%"), "http://h/%41%25zz%25");
+    EXPECT_EQ(EscapeUrlText("http://h/\xE4\xB8\xAD"), "http://h/%E4%B8%AD");
+    EXPECT_EQ(EscapeUrlText("http://u:p@h:1/p;x=1?a[0]=~"), "http://u:p@h:1/p;x=1?a[0]=~");
+}
+
+}  // namespace
+}  // namespace engine
