@@ -9,6 +9,9 @@
 #include "platform/assets/SettingsAsset.h"
 #include "platform/assets/TextAsset.h"
 #include "platform/assets/TextFile.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
 #include "tests/assets/AssetTestSupport.h"
 #include "tests/assets/ZipFixture.h"
 
@@ -111,6 +114,31 @@ TEST_F(AssetBundleTest, HeldLoadsCompleteInTheFrameTheTestChooses) {
     ASSERT_TRUE(asset->isDone());
     EXPECT_EQ(std::dynamic_pointer_cast<TextAsset>(asset->asset())->text(), "last letter");
     EXPECT_EQ(all->allAssets().size(), 2u);
+}
+
+// A routine that waits for a bundle load and then for an asset load of it.
+Routine LoadNotes(std::string file, std::shared_ptr<std::string> out) {
+    auto request = AssetBundle::LoadFromFileAsync(file);
+    co_yield request;
+    auto asset = request->assetBundle()->LoadAssetAsync("zeta");
+    co_yield asset;
+    *out = std::dynamic_pointer_cast<TextAsset>(asset->asset())->text();
+}
+
+TEST_F(AssetBundleTest, RoutinesWaitForBundleAndAssetLoads) {
+    const std::string file = PackedBundle();
+    SceneManager::CreateScene("Main");
+    auto runner = SceneObject::Create("Runner");
+    auto* component = runner->AddComponent<Component>();
+    auto text = std::make_shared<std::string>();
+    component->StartRoutine(LoadNotes(file, text));
+    int frames = 0;
+    while (text->empty() && frames < 10) {
+        NextFrame();
+        ++frames;
+    }
+    EXPECT_EQ(*text, "last letter");
+    EXPECT_GE(frames, 2);  // each load completes in a later frame
 }
 
 TEST_F(AssetBundleTest, ABundleOfALoadedNameIsNotLoadedAgain) {
