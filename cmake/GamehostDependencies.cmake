@@ -21,12 +21,15 @@ find_library(LUA_CJSON_LIBRARY NAMES liblua5.1-cjson.a REQUIRED)
 add_library(LuaCJson::cjson STATIC IMPORTED)
 set_target_properties(LuaCJson::cjson PROPERTIES
   IMPORTED_LOCATION ${LUA_CJSON_LIBRARY} INTERFACE_LINK_LIBRARIES PkgConfig::LUAJIT)
+# The job system's worker back-end (platform/jobs).
+find_package(TBB REQUIRED)
 # platform/net: standalone asio (header-only, in the default include path) for TCP, libcurl for
-# HTTP(S), uriparser for RFC 3986 reference resolution.
+# HTTP(S), uriparser for RFC 3986 reference resolution. asio decides between aligned_alloc and
+# operator new per translation unit by what was included before it, so one allocator is fixed.
 find_path(ASIO_INCLUDE_DIR asio.hpp REQUIRED)
 add_library(Asio::asio INTERFACE IMPORTED)
 set_target_properties(Asio::asio PROPERTIES
-  INTERFACE_COMPILE_DEFINITIONS "ASIO_STANDALONE;ASIO_NO_DEPRECATED"
+  INTERFACE_COMPILE_DEFINITIONS "ASIO_STANDALONE;ASIO_NO_DEPRECATED;ASIO_DISABLE_STD_ALIGNED_ALLOC"
   INTERFACE_LINK_LIBRARIES Threads::Threads)
 find_package(CURL REQUIRED)
 pkg_check_modules(URIPARSER REQUIRED IMPORTED_TARGET liburiparser)

@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "apps/gamehost/ComponentTypes.h"
 #include "apps/gamehost/GameHostOptions.h"
 #include "host/render/TimerMgr.h"
 #include "platform/assets/Preferences.h"
@@ -10,6 +11,7 @@
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Log.h"
 #include "platform/device/DeviceProfile.h"
+#include "platform/device/Input.h"
 
 namespace {
 
@@ -46,6 +48,8 @@ int Run(gamehost::GameHostOptions options) {
     engine::DeviceProfile::SetCurrent(profile);
     engine::Preferences::OpenShared(options.data);
 
+    gamehost::RegisterComponentTypes();
+    engine::Input::InstallInFrameLoop();
     // The render runtime's per-frame hook goes in before the first scene loads.
     engine::FrameLoop::AddEarliestStartup(&KVRS::Rendering::TimerMgr::Initialize);
     engine::FrameLoop::RunEarliestStartup();

@@ -1,6 +1,8 @@
 // Input state of the simulated phone; one process-wide record touched on the main thread.
 #include "platform/device/Input.h"
 
+#include "platform/core/FrameLoop.h"
+
 #include <algorithm>
 #include <array>
 #include <map>
@@ -262,6 +264,23 @@ void Input::EndFrame() {
     s.mouseUp.fill(false);
     s.keysDown.clear();
     s.keysUp.clear();
+}
+
+void Input::InstallInFrameLoop() {
+    LoopSystem loop = FrameLoop::GetCurrentLoop();
+    for (LoopSystem& phase : loop.subSystems) {
+        for (const LoopSystem& system : phase.subSystems) {
+            if (system.IsType(typeid(Input)))
+                return;
+        }
+    }
+    for (LoopSystem& phase : loop.subSystems) {
+        if (phase.typeName == loop_names::kPostLateUpdate) {
+            phase.subSystems.push_back(LoopSystem::Of<Input>("InputEndFrame", &Input::EndFrame));
+            FrameLoop::SetLoop(std::move(loop));
+            return;
+        }
+    }
 }
 
 void Input::Reset() {

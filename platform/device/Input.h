@@ -77,6 +77,9 @@ public:
     // End of a frame: drops ended and cancelled touches, makes the rest Stationary with zero
     // delta, applies ends deferred from a touch's first frame, clears the down and up flags.
     static void EndFrame();
+    // Puts EndFrame at the end of the frame loop's "PostLateUpdate" phase (once; a second call
+    // changes nothing), so input states advance from frame to frame.
+    static void InstallInFrameLoop();
     // Back to no input at all (tests).
     static void Reset();
 };

@@ -16,6 +16,7 @@
 #include "platform/core/Vector2.h"
 #include "platform/core/Vector4.h"
 #include "platform/device/Screen.h"
+#include "platform/render/Texture2D.h"
 
 namespace engine {
 namespace {
@@ -108,6 +109,9 @@ void Camera::OnDisable() {
 }
 
 Vector2 Camera::TargetSize() const {
+    if (auto* texture = dynamic_cast<Texture2D*>(target_texture_.get())) {
+        return {static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+    }
     return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
 }
 

@@ -77,8 +77,8 @@ public:
     float depth() const { return depth_; }
     void set_depth(float value) { depth_ = value; }
 
-    // The texture the camera draws into instead of the screen (held only: pixelRect still
-    // follows the screen).
+    // The texture the camera draws into instead of the screen; its size (when it is a
+    // Texture2D) replaces the screen's for pixelRect.
     const Handle<Object>& targetTexture() const { return target_texture_; }
     void set_targetTexture(Handle<Object> texture) { target_texture_ = std::move(texture); }
 

@@ -14,6 +14,7 @@
 #include "platform/core/Transform.h"
 #include "platform/device/Screen.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Texture2D.h"
 
 namespace engine {
 namespace {
@@ -125,6 +126,15 @@ TEST_F(CameraTest, ViewportRectSetsThePixelRectAndAspect) {
     // An empty viewport does not divide by zero.
     camera->set_rect(Rect(0, 0, 0, 0));
     EXPECT_FLOAT_EQ(camera->aspect(), 1.0f);
+}
+
+TEST_F(CameraTest, TargetTextureReplacesTheScreen) {
+    Camera* camera = MakeCamera("cam");
+    camera->set_targetTexture(Handle<Texture2D>(std::make_shared<Texture2D>(256, 128)));
+    EXPECT_EQ(camera->pixelRect(), Rect(0, 0, 256, 128));
+    EXPECT_FLOAT_EQ(camera->aspect(), 2.0f);
+    camera->set_targetTexture(nullptr);
+    EXPECT_EQ(camera->pixelWidth(), 1920);
 }
 
 TEST_F(CameraTest, ScreenPointToRayStartsOnTheNearPlane) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Errors.h"
+#include "platform/core/FrameLoop.h"
 #include "platform/device/Input.h"
 
 namespace engine {
@@ -111,6 +112,34 @@ TEST_F(InputTest, AxesAndAcceleration) {
     EXPECT_EQ(Input::acceleration(), Vector3(0, 0, -1));
     Input::SetAcceleration(Vector3(0.1f, 0, -0.9f));
     EXPECT_EQ(Input::acceleration(), Vector3(0.1f, 0, -0.9f));
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(InputInFrameLoop, KeyDownLastsOneFrameOnceInstalledAndInstallingTwiceChangesNothing) {
+    FrameLoop::Reset();
+    Input::Reset();
+    Input::InstallInFrameLoop();
+    Input::InstallInFrameLoop();
+    int systems = 0;
+    for (const auto& phase : FrameLoop::GetCurrentLoop().subSystems) {
+        for (const auto& system : phase.subSystems) {
+            systems += system.typeName == "InputEndFrame" ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(systems, 1);
+
+    Input::PressKey(KeyCode::Escape);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+    FrameLoop::Step(0.02f);
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
+    EXPECT_TRUE(Input::GetKey(KeyCode::Escape));
+    FrameLoop::Reset();
+    Input::Reset();
 }
 
 }  // namespace

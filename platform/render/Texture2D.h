@@ -1,0 +1,44 @@
+// A two-dimensional texture: width, height and the 8-bit RGBA texels of level 0, row by row
+// (texel (x, y) is element y * width + x; row 0 is the bottom row of the texture coordinates,
+// so decoders of top-down images store the last image row first). Jobs copy the texels while
+// the texture is readable.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/core/Color32.h"
+#include "platform/core/Object.h"
+
+namespace engine {
+
+class Texture2D : public Object {
+public:
+    // A texture of width x height transparent black texels; negative sizes and more than
+    // 2^31 - 1 texels raise ArgumentError.
+    Texture2D(int32_t width, int32_t height, bool readable = true);
+
+    int32_t width() const { return width_; }
+    int32_t height() const { return height_; }
+    // Whether the texels can be read and written from code.
+    bool isReadable() const { return readable_; }
+
+    // A copy of the level-0 texels; InvalidOperationError when the texture is not readable.
+    std::vector<Color32> GetPixels32() const;
+    // Replaces the level-0 texels; ArgumentError unless exactly width x height are given,
+    // InvalidOperationError when the texture is not readable.
+    void SetPixels32(std::span<const Color32> pixels);
+    // The level-0 texels in place, without a copy; same readability rule as GetPixels32.
+    std::span<const Color32> GetPixelData() const;
+
+private:
+    void CheckReadable() const;
+
+    int32_t width_;
+    int32_t height_;
+    bool readable_;
+    std::vector<Color32> pixels_;
+};
+
+}  // namespace engine

@@ -1,0 +1,115 @@
+// Parallel writers under many workers (run under ThreadSanitizer): appends and pushes from
+// eight batches of a parallel job leave exactly the multiset of values written, and concurrent
+// adds to the hash map keep one entry per key.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <glm/vec2.hpp>
+#include <vector>
+
+#include "host/render/NativeStack.h"
+#include "host/render/PinnedList.h"
+#include "host/render/PinnedStack.h"
+#include "platform/jobs/JobSystem.h"
+#include "platform/jobs/NativeList.h"
+#include "platform/jobs/NativeParallelHashMap.h"
+#include "tests/jobs/LeakCheck.h"
+
+namespace KVRS::Rendering {
+namespace {
+
+using engine::Allocator;
+using engine::JobSystem;
+
+using ParallelWriters = engine::testing::LeakCheckedTest;
+
+constexpr int32_t kWorkers = 8;
+
+// Every index appends its own value; eight batches spread the appends over the workers.
+template <class Writer, class Append>
+void AppendFromEightBatches(const Writer& writer, int32_t total, Append append) {
+    struct Job {
+        Writer writer;
+        Append append;
+        void Execute(int32_t index) const { append(writer, index); }
+    };
+    JobSystem::ScheduleParallelFor(Job{writer, append}, total, total / kWorkers).Complete();
+}
+
+void ExpectEveryIndexOnce(std::vector<int32_t> values, int32_t total) {
+    ASSERT_EQ(values.size(), static_cast<size_t>(total));
+    std::sort(values.begin(), values.end());
+    for (int32_t i = 0; i < total; ++i) {
+        ASSERT_EQ(values[i], i) << "at " << i;
+    }
+}
+
+TEST_F(ParallelWriters, NativeListTakes800000AppendsExactly) {
+    const int32_t total = 800000;
+    engine::NativeList<int32_t> list(total, Allocator::TempJob);
+    AppendFromEightBatches(list.AsParallelWriter(), total,
+                           [](const auto& writer, int32_t i) { writer.AddNoResize(i); });
+    ExpectEveryIndexOnce(
+        std::vector<int32_t>(list.GetUnsafePtr(), list.GetUnsafePtr() + list.Length()), total);
+    list.Dispose();
+}
+
+TEST_F(ParallelWriters, PinnedListAndStackTakeEveryAppend) {
+    const int32_t total = 80000;
+    PinnedList<int32_t> list(total);
+    AppendFromEightBatches(list.AsParallelWriter(), total,
+                           [](const auto& writer, int32_t i) { writer.AddNoResize(i); });
+    ExpectEveryIndexOnce(std::vector<int32_t>(list.ptr(), list.ptr() + list.length()), total);
+    list.Dispose();
+
+    PinnedStack<int32_t> stack(total);
+    AppendFromEightBatches(stack.AsParallelWriter(), total,
+                           [](const auto& writer, int32_t i) { writer.Push(i); });
+    ExpectEveryIndexOnce(std::vector<int32_t>(stack.ptr(), stack.ptr() + stack.length()), total);
+    stack.Dispose();
+}
+
+TEST_F(ParallelWriters, NativeStackTakesEveryPush) {
+    const int32_t total = 80000;
+    NativeStack<int32_t> stack(total, Allocator::TempJob, engine::MemoryOptions::ClearMemory);
+    AppendFromEightBatches(stack.AsParallelWriter(), total,
+                           [](const auto& writer, int32_t i) { writer.Push(i); });
+    const engine::NativeArray<int32_t> valid = stack.GetValidArray();
+    ExpectEveryIndexOnce(
+        std::vector<int32_t>(valid.GetUnsafePtr(), valid.GetUnsafePtr() + valid.Length()), total);
+    stack.Dispose();
+}
+
+TEST_F(ParallelWriters, HashMapKeepsOneEntryPerKeyUnderConcurrentAdds) {
+    const int32_t total = 80000;
+    const int32_t keys = 1000;  // every key is added by 80 indices at once
+    engine::NativeParallelHashMap<glm::ivec2, int32_t> map(keys, Allocator::TempJob);
+    std::vector<int32_t> added(keys, 0);
+    struct Job {
+        engine::NativeParallelHashMap<glm::ivec2, int32_t>::ParallelWriter writer;
+        int32_t* added;
+        int32_t keys;
+        void Execute(int32_t index) const {
+            const int32_t key = index % keys;
+            if (writer.TryAdd(glm::ivec2(key, -key), key)) {
+                std::atomic_ref<int32_t>(added[key]).fetch_add(1);
+            }
+        }
+    };
+    JobSystem::ScheduleParallelFor(Job{map.AsParallelWriter(), added.data(), keys}, total,
+                                   total / kWorkers)
+        .Complete();
+    EXPECT_EQ(map.Count(), keys);
+    for (int32_t key = 0; key < keys; ++key) {
+        EXPECT_EQ(added[key], 1) << "key " << key;
+        int32_t value = -1;
+        ASSERT_TRUE(map.TryGetValue(glm::ivec2(key, -key), value));
+        EXPECT_EQ(value, key);
+    }
+    map.Dispose();
+}
+
+}  // namespace
+}  // namespace KVRS::Rendering
