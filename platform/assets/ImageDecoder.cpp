@@ -21,7 +21,8 @@ namespace {
 }
 
 void CheckSize(uint64_t width, uint64_t height, std::string_view what) {
-    if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide) {
+    if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide ||
+        width * height > kMaxImageTexels) {
         Fail(what, "picture size " + std::to_string(width) + "x" + std::to_string(height) +
                        " is out of range");
     }
@@ -35,7 +36,7 @@ DecodedImage DecodePng(std::span<const uint8_t> bytes, std::string_view what) {
         Fail(what, std::string("bad PNG: ") + image.message);
     }
     if (image.width == 0 || image.height == 0 || image.width > kMaxImageSide ||
-        image.height > kMaxImageSide) {
+        image.height > kMaxImageSide || uint64_t{image.width} * image.height > kMaxImageTexels) {
         png_image_free(&image);
         CheckSize(image.width, image.height, what);
     }

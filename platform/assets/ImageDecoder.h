@@ -15,6 +15,7 @@ struct DecodedImage {
 };
 
 inline constexpr int kMaxImageSide = 16384;
+inline constexpr uint64_t kMaxImageTexels = uint64_t{1} << 26;  // 256 MiB of RGBA
 
 bool LooksLikePng(std::span<const uint8_t> bytes);
 bool LooksLikeJpeg(std::span<const uint8_t> bytes);
