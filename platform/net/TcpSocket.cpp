@@ -24,11 +24,11 @@ namespace {
 constexpr int kMaxInlineDepth = 8;
 thread_local int tInlineDepth = 0;
 
-int CodeOf(const std::error_code& ec) {
+int CodeOf(const asio::error_code& ec) {
     if (!ec || ec == asio::error::eof) {
         return 0;
     }
-    if (ec.category() == std::system_category() || ec.category() == std::generic_category()) {
+    if (ec.category() == asio::system_category()) {
         return SocketErrorFromErrno(ec.value());
     }
     if (ec == asio::error::already_open) {
@@ -37,7 +37,7 @@ int CodeOf(const std::error_code& ec) {
     return ec.value();
 }
 
-bool WouldBlock(const std::error_code& ec) {
+bool WouldBlock(const asio::error_code& ec) {
     return ec == asio::error::would_block || ec == asio::error::try_again;
 }
 
@@ -63,6 +63,7 @@ struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
     std::mutex mutex;  // guards every call on `socket`
     asio::ip::tcp::socket socket;
     std::atomic<bool> connected{false};
+    std::atomic<bool> everConnected{false};
     std::atomic<bool> open{false};
 
     // Runs a completion that is known now: inline when the stack allows, else on the I/O thread.
@@ -95,7 +96,7 @@ TcpSocket::TcpSocket(AddressFamily family) {
         throw ArgumentError("TcpSocket: the address family must be IPv4 or IPv6");
     }
     impl_ = std::make_shared<Impl>(NetIo::Instance(), family);
-    std::error_code ec;
+    asio::error_code ec;
     impl_->socket.open(
         family == AddressFamily::InterNetwork ? asio::ip::tcp::v4() : asio::ip::tcp::v6(), ec);
     if (!ec) {
@@ -138,9 +139,12 @@ void TcpSocket::ConnectAsync(const IpAddress& address, std::uint16_t port, Conne
     }
     asio::ip::tcp::endpoint endpoint(ToAsio(address), port);
     impl.socket.async_connect(
-        endpoint, [self = impl_, handler = std::move(handler)](const std::error_code& ec) {
+        endpoint, [self = impl_, handler = std::move(handler)](const asio::error_code& ec) {
             int error = CodeOf(ec);
             self->connected = error == 0 && self->open;
+            if (error == 0) {
+                self->everConnected = true;
+            }
             handler(error);
         });
 }
@@ -158,11 +162,11 @@ void TcpSocket::ReceiveAsync(std::span<std::uint8_t> buffer, std::size_t offset,
         return;
     }
     asio::mutable_buffer target(buffer.data() + offset, count);
-    std::error_code ec;
+    asio::error_code ec;
     std::size_t received = impl.socket.receive(target, 0, ec);
     if (WouldBlock(ec)) {
         impl.socket.async_receive(target, [self = impl_, handler = std::move(handler)](
-                                              const std::error_code& ec, std::size_t bytes) {
+                                              const asio::error_code& ec, std::size_t bytes) {
             int error = CodeOf(ec);
             self->NoteFailure(error);
             handler(error, bytes);
@@ -193,8 +197,14 @@ void TcpSocket::SendAsync(std::vector<std::span<const std::uint8_t>> buffers,
         impl.Post(std::move(handler), ToCode(SocketError::OperationAborted), 0);
         return;
     }
+    if (!impl.everConnected) {
+        // Linux reports EPIPE for a socket that never connected; the engine says NotConnected.
+        lock.unlock();
+        impl.Deliver(std::move(handler), ToCode(SocketError::NotConnected), 0);
+        return;
+    }
     std::size_t sent = 0;
-    std::error_code ec;
+    asio::error_code ec;
     if (total > 0) {
         sent = impl.socket.send(pieces, 0, ec);
     }
@@ -224,7 +234,7 @@ void TcpSocket::SendAsync(std::vector<std::span<const std::uint8_t>> buffers,
     std::size_t already = ec ? 0 : sent;
     asio::async_write(impl.socket, rest,
                       [self = impl_, handler = std::move(handler), already](
-                          const std::error_code& ec, std::size_t bytes) {
+                          const asio::error_code& ec, std::size_t bytes) {
                           int error = CodeOf(ec);
                           self->NoteFailure(error);
                           handler(error, already + bytes);
@@ -233,7 +243,7 @@ void TcpSocket::SendAsync(std::vector<std::span<const std::uint8_t>> buffers,
 
 void TcpSocket::Shutdown() {
     std::lock_guard lock(impl_->mutex);
-    std::error_code ignored;
+    asio::error_code ignored;
     impl_->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     impl_->connected = false;
 }
@@ -243,7 +253,7 @@ void TcpSocket::Close() {
     impl_->connected = false;
     impl_->open = false;
     if (impl_->socket.is_open()) {
-        std::error_code ignored;
+        asio::error_code ignored;
         impl_->socket.close(ignored);
     }
 }
