@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/assets/AssetLoaders.h"
+#include "platform/assets/TextureLoading.h"
 
 namespace engine {
 namespace {
@@ -13,6 +14,8 @@ std::vector<AssetTypeEntry> BuiltinTypes() {
         {"text", &asset_types::TextAsset, LoadTextAsset},
         {"settings", &asset_types::Settings, LoadSettingsAsset},
         {"manifest", &asset_types::BuildManifest, LoadBuildManifest},
+        {"texture", &asset_types::Texture2D, LoadTexture},
+        {"sprite", &asset_types::Sprite, LoadSprite},
         {"prefab", &asset_types::GameObject, LoadPrefab},
         {"scene", &asset_types::Scene, LoadSceneAssetRefused},
         {"material", &asset_types::Material, LoadMaterial},

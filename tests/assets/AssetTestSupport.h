@@ -11,6 +11,7 @@
 #include "platform/assets/LoadScheduler.h"
 #include "platform/assets/LoadedAssets.h"
 #include "platform/assets/Package.h"
+#include "platform/assets/Resources.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Dispatcher.h"
 #include "platform/core/FrameLoop.h"
@@ -62,6 +63,7 @@ protected:
         AssetBundle::UnloadAllAssetBundles(true);
         LoadScheduler::Clear();
         Dispatcher::Clear();
+        Resources::ClearCache();
         LoadedAssets::Sweep();
         Package::Close();
         FrameLoop::Reset();
