@@ -96,6 +96,12 @@ TEST(BundlePacker, CommandLineToolPacksAFolder) {
                               .c_str()),
               0);
     EXPECT_EQ(ReadBundleListing(out).dependencies, (std::vector<std::string>{"x", "y"}));
+    // The manifest form, as docs/assets.md shows it.
+    const std::string manifest = temp.path() + "/AssetBundles/dependencies";
+    ASSERT_EQ(
+        std::system((tool + " bundle --manifest " + manifest + " " + out + " > /dev/null").c_str()),
+        0);
+    EXPECT_EQ(ReadBundleListing(manifest).name, "dependencies");
     EXPECT_NE(
         std::system((tool + " bundle " + temp.path() + "/missing " + out + " --name q 2> /dev/null")
                         .c_str()),
