@@ -33,3 +33,5 @@ set_target_properties(Asio::asio PROPERTIES
   INTERFACE_LINK_LIBRARIES Threads::Threads)
 find_package(CURL REQUIRED)
 pkg_check_modules(URIPARSER REQUIRED IMPORTED_TARGET liburiparser)
+# OpenSSL makes the self-signed TLS peer of the certificate test.
+find_package(OpenSSL REQUIRED)
