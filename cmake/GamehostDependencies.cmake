@@ -31,6 +31,11 @@ add_library(Asio::asio INTERFACE IMPORTED)
 set_target_properties(Asio::asio PROPERTIES
   INTERFACE_COMPILE_DEFINITIONS "ASIO_STANDALONE;ASIO_NO_DEPRECATED;ASIO_DISABLE_STD_ALIGNED_ALLOC"
   INTERFACE_LINK_LIBRARIES Threads::Threads)
+if(GAMEHOST_SANITIZE STREQUAL "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC notes once per handler type that TSan does not model asio's handler fences; the
+  # scheduler's mutexes, which TSan does see, order the handlers.
+  set_property(TARGET Asio::asio APPEND PROPERTY INTERFACE_COMPILE_OPTIONS -Wno-tsan)
+endif()
 find_package(CURL REQUIRED)
 pkg_check_modules(URIPARSER REQUIRED IMPORTED_TARGET liburiparser)
 # OpenSSL makes the self-signed TLS peer of the certificate test.

@@ -3,6 +3,7 @@
 
 #include <mutex>
 
+#include "platform/core/Dispatcher.h"
 #include "platform/net/CurlHttpBackend.h"
 
 namespace engine {
@@ -14,6 +15,9 @@ std::mutex& SlotMutex() {
 }
 
 std::shared_ptr<HttpBackend>& Slot() {
+    // A backend destroyed at exit still delivers its unfinished transfers through the
+    // dispatcher, so the dispatcher's queue must be made first (and so destroyed last).
+    Dispatcher::PendingCount();
     static std::shared_ptr<HttpBackend> backend;
     return backend;
 }

@@ -5,11 +5,15 @@
 #include <mutex>
 #include <string>
 
+#include "platform/core/Dispatcher.h"
 #include "platform/core/Log.h"
 
 namespace engine {
 
 std::shared_ptr<NetIo> NetIo::Instance() {
+    // Completions post to the dispatcher and log; their statics must outlive this one.
+    Dispatcher::PendingCount();
+    Log::level();
     static std::mutex mutex;
     static std::shared_ptr<NetIo> instance;
     std::lock_guard lock(mutex);
