@@ -211,7 +211,6 @@ TEST(TcpSocket, DataAlreadyThereCompletesInlineWithABoundedDepth) {
     std::vector<std::uint8_t> got{buffer[0]};
     int depth = 0;
     int deepest = 0;
-    bool firstInline = false;
     Outcome all;
     std::function<void()> next;
     next = [&] {
@@ -236,10 +235,6 @@ TEST(TcpSocket, DataAlreadyThereCompletesInlineWithABoundedDepth) {
             --depth;
         });
     };
-    {
-        std::lock_guard lock(mutex);
-        firstInline = false;
-    }
     std::thread::id caller = std::this_thread::get_id();
     bool ranInline = false;
     socket.ReceiveAsync(buffer, 0, 1, [&](int error, std::size_t bytes) {
@@ -257,7 +252,6 @@ TEST(TcpSocket, DataAlreadyThereCompletesInlineWithABoundedDepth) {
     std::lock_guard lock(mutex);
     EXPECT_EQ(got, stream);
     EXPECT_LE(deepest, 16);
-    EXPECT_FALSE(firstInline);
 }
 
 }  // namespace
