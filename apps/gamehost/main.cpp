@@ -6,10 +6,13 @@
 #include "apps/gamehost/ComponentTypes.h"
 #include "apps/gamehost/GameHostOptions.h"
 #include "host/render/TimerMgr.h"
+#include "platform/assets/Package.h"
 #include "platform/assets/Preferences.h"
+#include "platform/assets/SceneLoading.h"
 #include "platform/core/ApplicationEvents.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/device/Input.h"
 
@@ -27,13 +30,16 @@ std::filesystem::path MakeDemoDataFolder() {
     return templ;
 }
 
+void LogSceneLoaded(const std::shared_ptr<engine::Scene>& scene, engine::LoadSceneMode) {
+    engine::Log::Info("scene loaded: " + scene->name());
+}
+
 int Run(gamehost::GameHostOptions options) {
     engine::Log::SetLevel(options.logLevel);
     engine::RealTimeOptions loop;
     if (options.demo) {
         options.data = MakeDemoDataFolder();
-        options.package = options.data / "package";
-        std::filesystem::create_directories(options.package / "assets");
+        options.package = GAMEHOST_DEMO_PACKAGE;
         if (!options.maxFrames && !options.maxSeconds) {
             loop.maxFrames = 30;
         }
@@ -54,14 +60,27 @@ int Run(gamehost::GameHostOptions options) {
     engine::FrameLoop::AddEarliestStartup(&KVRS::Rendering::TimerMgr::Initialize);
     engine::FrameLoop::RunEarliestStartup();
 
-    if (options.maxFrames)
+    engine::Package::Open(options.package.string());
+    engine::SceneLoading::sceneLoaded().AddListener(
+        engine::Callback<engine::SceneLoading::LoadedSignature>::From(&LogSceneLoaded));
+    if (const auto& start = engine::Package::startScene(); !start.empty()) {
+        if (!engine::SceneLoading::LoadSceneAsync(start, engine::LoadSceneMode::Single)) {
+            throw std::runtime_error("the package has no start scene named " + start);
+        }
+    }
+
+    if (options.maxFrames) {
         loop.maxFrames = *options.maxFrames;
-    if (options.maxSeconds)
+    }
+    if (options.maxSeconds) {
         loop.maxSeconds = *options.maxSeconds;
+    }
     const auto frames = engine::FrameLoop::Run(loop);
     engine::Log::Info("frames run: " + std::to_string(frames));
     engine::ApplicationEvents::SendQuit();
     engine::Preferences::Shared().Save();
+    // Scenes go down while every engine service still exists.
+    engine::Runtime::Reset();
     return 0;
 }
 

@@ -21,9 +21,10 @@
 namespace engine {
 namespace {
 
+// Never destroyed: cameras held by scenes that outlive static destruction still leave the list.
 std::vector<Camera*>& Enabled() {
-    static std::vector<Camera*> cameras;
-    return cameras;
+    static auto* cameras = new std::vector<Camera*>();
+    return *cameras;
 }
 
 void Leave(Camera* camera) {

@@ -77,6 +77,15 @@ TEST_F(GameHostProgram, RunsTheGivenNumberOfFramesAndExitsZero) {
     EXPECT_TRUE(fs::is_directory(root_ / "data" / "files"));
 }
 
+TEST_F(GameHostProgram, AMissingStartSceneIsAClearError) {
+    { std::ofstream(root_ / "package" / "package.json") << R"({"startScene": "Nowhere"})"; }
+    auto args = Folders();
+    args.insert(args.end(), {"--max-frames", "1"});
+    auto result = Run(args);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.output.find("Nowhere"), std::string::npos) << result.output;
+}
+
 TEST_F(GameHostProgram, StopsAfterMaxSeconds) {
     auto args = Folders();
     args.insert(args.end(), {"--max-seconds", "0.2"});
@@ -98,6 +107,7 @@ TEST_F(GameHostProgram, DemoRunsOnAFreshDataFolder) {
     auto result = Run({"--demo", "--log-level", "info"});
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("demo data folder"), std::string::npos);
+    EXPECT_NE(result.output.find("scene loaded: Start"), std::string::npos) << result.output;
 }
 
 }  // namespace
