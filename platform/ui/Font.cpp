@@ -1,0 +1,70 @@
+#include "platform/ui/Font.h"
+
+#include <cmath>
+#include <map>
+
+#include "platform/core/Errors.h"
+#include "platform/ui/Utf8.h"
+
+namespace engine {
+
+Font::Font(std::string name) : Object(std::move(name)) {}
+
+std::shared_ptr<Font> Font::Create(std::string name) {
+    return std::make_shared<Font>(std::move(name));
+}
+
+const std::shared_ptr<Font>& Font::Default() {
+    static const std::shared_ptr<Font> font = Create("Default");
+    return font;
+}
+
+std::shared_ptr<Font> Font::Named(std::string_view name) {
+    static std::map<std::string, std::shared_ptr<Font>, std::less<>> fonts;
+    if (name == Default()->name()) {
+        return Default();
+    }
+    auto it = fonts.find(name);
+    if (it == fonts.end()) {
+        it = fonts.emplace(std::string(name), Create(std::string(name))).first;
+    }
+    return it->second;
+}
+
+void Font::set_advance(float emFraction) {
+    if (!(emFraction > 0.0f) || !std::isfinite(emFraction)) {
+        throw ArgumentError("font advance must be a positive number");
+    }
+    advance_ = emFraction;
+}
+
+void Font::set_lineHeight(float emFraction) {
+    if (!(emFraction > 0.0f) || !std::isfinite(emFraction)) {
+        throw ArgumentError("font line height must be a positive number");
+    }
+    line_height_ = emFraction;
+}
+
+void Font::RequestCharactersInTexture(std::string_view characters, int /*size*/,
+                                      FontStyle /*style*/) {
+    bool grown = false;
+    for (char32_t c : ui_detail::DecodeUtf8(characters)) {
+        grown |= glyphs_.insert(c).second;
+    }
+    if (!grown) {
+        return;
+    }
+    if (textureRebuildCallback) {
+        textureRebuildCallback.Invoke();
+    }
+    if (auto listeners = textureRebuilt()) {
+        listeners.Invoke(this);
+    }
+}
+
+Callback<void(Font*)>& Font::textureRebuilt() {
+    static Callback<void(Font*)> event;
+    return event;
+}
+
+}  // namespace engine

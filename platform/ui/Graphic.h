@@ -1,0 +1,68 @@
+// Base of everything a canvas shows: colour, raycast target, the dirty marks that the canvas
+// update clears, and the draw order (depth) that decides which graphic lies on top. Nothing is
+// drawn; colour fades of control transitions land at once.
+#pragma once
+
+#include "platform/core/Color.h"
+#include "platform/core/Component.h"
+#include "platform/core/Vector2.h"
+
+namespace engine {
+
+class Camera;
+class Canvas;
+class CanvasRenderer;
+class RectTransform;
+
+class Graphic : public Component {
+public:
+    const Color& color() const { return color_; }
+    void set_color(const Color& color);
+    bool raycastTarget() const { return raycast_target_; }
+    void set_raycastTarget(bool target) { raycast_target_ = target; }
+
+    RectTransform* rectTransform() const;
+    // The nearest enabled canvas on this object or above it.
+    Canvas* canvas() const;
+    // The render state beside this graphic (added with the graphic).
+    CanvasRenderer* canvasRenderer() const;
+    // Position in its root canvas's draw order (0 is drawn first), or -1 when not drawn.
+    int depth() const;
+
+    // Whether a hit at the screen point counts: every raycast filter on this object and its
+    // ancestors must accept it (canvas groups up to one that ignores its parents).
+    virtual bool Raycast(const Vector2& screenPoint, Camera* eventCamera) const;
+
+    void SetAllDirty();
+    void SetLayoutDirty() { layout_dirty_ = true; }
+    void SetVerticesDirty() { vertices_dirty_ = true; }
+    void SetMaterialDirty() { material_dirty_ = true; }
+    bool IsDirty() const { return layout_dirty_ || vertices_dirty_ || material_dirty_; }
+    bool vertsDirty() const { return vertices_dirty_; }
+    bool layoutDirty() const { return layout_dirty_; }
+    bool materialDirty() const { return material_dirty_; }
+    // Brings the graphic up to date and clears the marks; the canvas update calls it.
+    virtual void Rebuild();
+    int rebuildCount() const { return rebuild_count_; }
+
+    // Transitions: the renderer's colour (or alpha) becomes the target at once.
+    void CrossFadeColor(const Color& target, float duration, bool ignoreTimeScale, bool useAlpha);
+    void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
+
+    void Awake() override;
+    void OnEnable() override { SetAllDirty(); }
+
+    // {"color": [r, g, b, a], "raycastTarget": bool}
+    void LoadFields(const nlohmann::json& fields) override;
+    nlohmann::json SaveFields() const override;
+
+private:
+    Color color_ = Color::white;
+    bool raycast_target_ = true;
+    bool layout_dirty_ = true;
+    bool vertices_dirty_ = true;
+    bool material_dirty_ = true;
+    int rebuild_count_ = 0;
+};
+
+}  // namespace engine
