@@ -279,7 +279,8 @@ int OverloadBody(lua_State* L) {
     } else {
         const int owners = ((Os::kCount == count ? 1 : 0) + ...);
         if (owners == 1) {
-            ((Os::kCount == count && (result = Os::template Call<Bound>(L, true), true)) || ...);
+            (void)((Os::kCount == count && (result = Os::template Call<Bound>(L, true), true)) ||
+                   ...);
             return result;
         }
         if (owners > 1 && ((Os::kCount == count && Os::Test(L) &&
@@ -310,7 +311,9 @@ bool IsDestroyed(const T* object) {
     }
 }
 
-inline std::string NilIndexText(const char* name) {
+// "attempt to index {name} on a nil value", the name being the key at stack position `key`.
+inline std::string NilIndexText(lua_State* L, int key) {
+    const char* name = lua_tostring(L, key);
     return std::string(lua_texts::kAttemptToIndex) + (name ? name : "?") +
            std::string(lua_texts::kOnNilValue);
 }
@@ -320,12 +323,20 @@ inline std::string NilIndexText(const char* name) {
 // another class a cast failure. A destroyed engine object is still read (its memory lives while
 // the userdata holds it).
 template <class Bound>
-Bound* ReadTagged(lua_State* L, const char* name) {
-    if (lua_type(L, 1) != LUA_TUSERDATA) {
-        throw LuaException(NilIndexText(name));
+Bound* ReadTagged(lua_State* L, int key, void* self) {
+    // self, when given, is lua_touserdata(L, 1): only its size is left to check.
+    lua_detail::ObjectBox* box = self != nullptr
+                                     ? (lua_objlen(L, 1) == sizeof(lua_detail::ObjectBox)
+                                            ? static_cast<lua_detail::ObjectBox*>(self)
+                                            : nullptr)
+                                     : lua_detail::ToObjectBox(L, 1);
+    if (box != nullptr && box->tag == lua_detail::kObjectTag) {
+        if (void* object = lua_detail::CastBox(box, BoundTypeOf<Bound>())) {
+            return static_cast<Bound*>(object);
+        }
     }
-    if (Bound* object = lua_detail::CastAt<Bound>(L, 1)) {
-        return object;
+    if (lua_type(L, 1) != LUA_TUSERDATA) {
+        throw LuaException(NilIndexText(L, key));
     }
     throw LuaException(lua_texts::Format(lua_texts::kCastFailure, lua_detail::TypeNameAt(L, 1),
                                          BoundTypeOf<Bound>().name));
@@ -333,12 +344,12 @@ Bound* ReadTagged(lua_State* L, const char* name) {
 
 // Runs an access on an object; a failure on a destroyed engine object reads as the nil index.
 template <class Bound, class Access>
-void OnObject(Bound* object, const char* name, Access&& access) {
+void OnObject(Bound* object, lua_State* L, int key, Access&& access) {
     try {
         access();
     } catch (...) {
         if (!LuaBoundary::HandlingForeignException() && IsDestroyed(object)) {
-            throw LuaException(NilIndexText(name));
+            throw LuaException(NilIndexText(L, key));
         }
         throw;
     }
@@ -353,27 +364,27 @@ struct FieldGlue {
     using Pointer = decltype(M);
     static constexpr bool kInstance = std::is_member_object_pointer_v<Pointer>;
 
-    static int GetBody(lua_State* L, const char* name) {
+    static int GetBody(lua_State* L, int key, [[maybe_unused]] void* self) {
         if constexpr (kInstance) {
-            Bound* object = ReadTagged<Bound>(L, name);
-            OnObject(object, name, [&] { PushResult<decltype((object->*M))>(L, object->*M); });
+            Bound* object = ReadTagged<Bound>(L, key, self);
+            OnObject(object, L, key, [&] { PushResult<decltype((object->*M))>(L, object->*M); });
         } else {
             PushResult<decltype((*M))>(L, *M);
         }
         return 1;
     }
-    static int SetBody(lua_State* L, const char* name) {
+    static int SetBody(lua_State* L, int key, int value, [[maybe_unused]] void* self) {
         if constexpr (kReadOnly) {
             return 0;  // never registered
         } else if constexpr (kInstance) {
-            Bound* object = ReadTagged<Bound>(L, name);
+            Bound* object = ReadTagged<Bound>(L, key, self);
             using Value = ValueOf<decltype(object->*M)>;
-            auto value = Arg<Value>::Read(L, 2, true);
-            OnObject(object, name, [&] { object->*M = Arg<Value>::Give(value); });
+            auto read = Arg<Value>::Read(L, value, true);
+            OnObject(object, L, key, [&] { object->*M = Arg<Value>::Give(read); });
         } else {
             using Value = ValueOf<decltype(*M)>;
-            auto value = Arg<Value>::Read(L, 2, true);
-            *M = Arg<Value>::Give(value);
+            auto read = Arg<Value>::Read(L, value, true);
+            *M = Arg<Value>::Give(read);
         }
         return 0;
     }
@@ -384,8 +395,9 @@ struct FieldGlue {
             return std::is_const_v<std::remove_pointer_t<Pointer>>;
         }
     }();
-    static inline const LuaVarAccessor kAccessor{&LuaGuardNamed<&GetBody>,
-                                                 kReadOnly ? nullptr : &LuaGuardNamed<&SetBody>};
+    static inline const LuaVarAccessor kAccessor{
+        &LuaGuardWith<&GetBody, int, void*>,
+        kReadOnly ? nullptr : &LuaGuardWith<&SetBody, int, int, void*>};
 };
 
 // A property: a getter and an optional setter, member functions (instance), free functions
@@ -395,11 +407,11 @@ struct PropertyGlue {
     using Getter = Callable<decltype(G)>;
     static constexpr bool kInstance = Getter::kMember || Getter::kArity == 1;
 
-    static int GetBody(lua_State* L, const char* name) {
+    static int GetBody(lua_State* L, int key, [[maybe_unused]] void* self) {
         using R = typename Getter::Result;
         if constexpr (kInstance) {
-            Bound* object = ReadTagged<Bound>(L, name);
-            OnObject(object, name, [&] {
+            Bound* object = ReadTagged<Bound>(L, key, self);
+            OnObject(object, L, key, [&] {
                 if constexpr (Getter::kMember) {
                     decltype(auto) value = (object->*G)();
                     PushResult<R>(L, value);
@@ -422,40 +434,41 @@ struct PropertyGlue {
         using Type = std::tuple_element_t<sizeof...(A) - 1, std::tuple<A...>>;
     };
 
-    static int SetBody(lua_State* L, const char* name) {
+    static int SetBody(lua_State* L, int key, int value, [[maybe_unused]] void* self) {
         if constexpr (!std::is_same_v<decltype(S), std::nullptr_t>) {
             using Setter = Callable<decltype(S)>;
             using Value = typename ValueParam<typename Setter::Args>::Type;
             if constexpr (kInstance) {
-                Bound* object = ReadTagged<Bound>(L, name);
-                auto value = Arg<Value>::Read(L, 2, true);
-                OnObject(object, name, [&] {
+                Bound* object = ReadTagged<Bound>(L, key, self);
+                auto read = Arg<Value>::Read(L, value, true);
+                OnObject(object, L, key, [&] {
                     if constexpr (Setter::kMember) {
-                        (object->*S)(Arg<Value>::Give(value));
+                        (object->*S)(Arg<Value>::Give(read));
                     } else {
-                        S(*object, Arg<Value>::Give(value));
+                        S(*object, Arg<Value>::Give(read));
                     }
                 });
             } else {
-                auto value = Arg<Value>::Read(L, 2, true);
-                S(Arg<Value>::Give(value));
+                auto read = Arg<Value>::Read(L, value, true);
+                S(Arg<Value>::Give(read));
             }
         }
         return 0;
     }
-    static inline const LuaVarAccessor kAccessor{
-        &LuaGuardNamed<&GetBody>,
-        std::is_same_v<decltype(S), std::nullptr_t> ? nullptr : &LuaGuardNamed<&SetBody>};
+    static inline const LuaVarAccessor kAccessor{&LuaGuardWith<&GetBody, int, void*>,
+                                                 std::is_same_v<decltype(S), std::nullptr_t>
+                                                     ? nullptr
+                                                     : &LuaGuardWith<&SetBody, int, int, void*>};
 };
 
 // An enum value: a read-only variable whose getter pushes the value's enum object.
 template <auto V>
 struct EnumValueGlue {
-    static int GetBody(lua_State* L, const char*) {
+    static int GetBody(lua_State* L, int, void*) {
         LuaStack<decltype(V)>::Push(L, V);
         return 1;
     }
-    static inline const LuaVarAccessor kAccessor{&LuaGuardNamed<&GetBody>, nullptr};
+    static inline const LuaVarAccessor kAccessor{&LuaGuardWith<&GetBody, int, void*>, nullptr};
 };
 
 // "IntToEnum": a number (lenient; anything else reads as 0), truncated toward zero and converted

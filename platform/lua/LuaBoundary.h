@@ -66,12 +66,12 @@ int LuaGuard(lua_State* L) {
     return LuaBoundary::RaiseKept(L);
 }
 
-// The same for accessor glue, which also receives the published name.
-template <int (*Body)(lua_State*, const char*)>
-int LuaGuardNamed(lua_State* L, const char* name) {
+// The same for glue that takes more than the state (the accessors of the class tables).
+template <auto Body, class... Args>
+int LuaGuardWith(lua_State* L, Args... args) {
     {
         try {
-            return Body(L, name);
+            return Body(L, args...);
         } catch (...) {
             if (LuaBoundary::HandlingForeignException()) {
                 throw;

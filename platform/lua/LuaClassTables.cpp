@@ -12,7 +12,8 @@
 
 namespace engine::lua_detail {
 
-const char kGetKey = 0;
+const char kMembersKey = 0;
+const char kVarKey = 0;
 const char kSetKey = 0;
 const char kClassKey = 0;
 const char kStateKey = 0;
@@ -22,14 +23,35 @@ namespace {
 // Scripts can build metatable cycles; a chain longer than this is not a class chain.
 constexpr int kMaxChain = 64;
 
-bool IsReceiverTable(lua_State* L) {
-    return lua_type(L, 1) == LUA_TTABLE;
-}
-
-// Pushes the accessor table under key of the table at idx (nil when absent).
-void PushAccessors(lua_State* L, int idx, const char* key) {
+// Pushes the table under key of the table at idx (nil when absent).
+void PushPart(lua_State* L, int idx, const char* key) {
     lua_pushlightuserdata(L, const_cast<char*>(key));
     lua_rawget(L, idx);
+}
+
+// Hands the member at `member` to the reader: an accessor runs its getter (the key at 2 names
+// it), anything else is the value. Returns the result count.
+int Deliver(lua_State* L, int member) {
+    if (lua_type(L, member) == LUA_TLIGHTUSERDATA) {
+        const auto* accessor = static_cast<const LuaVarAccessor*>(lua_touserdata(L, member));
+        return accessor->get(L, 2, nullptr);
+    }
+    lua_pushvalue(L, member);
+    return 1;
+}
+
+// Runs a setter found at `setter` for (receiver, key, value): an accessor directly, a function
+// called with (receiver, value).
+int RunSetter(lua_State* L, int setter, int type) {
+    if (type == LUA_TLIGHTUSERDATA) {
+        const auto* accessor = static_cast<const LuaVarAccessor*>(lua_touserdata(L, setter));
+        return accessor->set(L, 2, 3, lua_touserdata(L, 1));
+    }
+    lua_pushvalue(L, setter);
+    lua_pushvalue(L, 1);
+    lua_pushvalue(L, 3);
+    lua_call(L, 2, 0);
+    return 0;
 }
 
 }  // namespace
@@ -47,49 +69,52 @@ int RaiseFormatted(lua_State* L, std::string_view format, std::string_view a, st
     return lua_error(L);
 }
 
-// (receiver, key): a field of the class chain, else a getter's value, else nil. A table
-// receiver (a class or static-library table) starts the walk at itself; a userdata at the class
-// table in upvalue 1.
+// (receiver, key). An object first looks in its class's members (the fast path); then, and for
+// a class-table receiver, the chain from the class (or the receiver table) upwards: members,
+// hand-written getters, raw fields. Nil when nothing has the name.
 int ClassIndex(lua_State* L) {
-    lua_settop(L, 2);
-    if (IsReceiverTable(L)) {
-        lua_pushvalue(L, 1);
-    } else {
-        lua_pushvalue(L, lua_upvalueindex(1));
+    // lua_touserdata answers for full and light userdata; both have no members of their own.
+    if (void* self = lua_touserdata(L, 1)) {
+        lua_pushvalue(L, 2);
+        lua_rawget(L, lua_upvalueindex(2));
+        const int type = lua_type(L, -1);
+        if (type == LUA_TLIGHTUSERDATA) {
+            return static_cast<const LuaVarAccessor*>(lua_touserdata(L, -1))->get(L, 2, self);
+        }
+        if (type != LUA_TNIL) {
+            return 1;
+        }
     }
-    const bool named = lua_type(L, 2) == LUA_TSTRING;
+    lua_settop(L, 2);
+    lua_pushvalue(L, lua_type(L, 1) == LUA_TTABLE ? 1 : lua_upvalueindex(1));
     for (int depth = 0; depth < kMaxChain; ++depth) {
         // stack: 1 receiver, 2 key, 3 current table
+        PushPart(L, 3, &kMembersKey);
+        if (lua_istable(L, 4)) {
+            lua_pushvalue(L, 2);
+            lua_rawget(L, 4);
+            if (!lua_isnil(L, 5)) {
+                return Deliver(L, 5);
+            }
+        }
+        lua_settop(L, 3);
+        PushPart(L, 3, &kVarKey);
+        if (lua_istable(L, 4)) {
+            lua_pushvalue(L, 2);
+            lua_rawget(L, 4);
+            if (lua_isfunction(L, 5)) {
+                lua_pushvalue(L, 1);
+                lua_call(L, 1, 1);
+                return 1;
+            }
+        }
+        lua_settop(L, 3);
         lua_pushvalue(L, 2);
         lua_rawget(L, 3);
         if (!lua_isnil(L, 4)) {
             return 1;
         }
-        lua_pop(L, 1);
-        if (named) {
-            PushAccessors(L, 3, &kGetKey);
-            if (lua_istable(L, 4)) {
-                lua_pushvalue(L, 2);
-                lua_rawget(L, 4);
-                switch (lua_type(L, 5)) {
-                    case LUA_TNIL:
-                        break;
-                    case LUA_TLIGHTUSERDATA: {
-                        const auto* accessor =
-                            static_cast<const LuaVarAccessor*>(lua_touserdata(L, 5));
-                        lua_settop(L, 2);
-                        return accessor->get(L, lua_tostring(L, 2));
-                    }
-                    case LUA_TFUNCTION:
-                        lua_pushvalue(L, 1);
-                        lua_call(L, 1, 1);
-                        return 1;
-                    default:
-                        return 1;  // a constant
-                }
-            }
-            lua_settop(L, 3);
-        }
+        lua_settop(L, 3);
         if (!lua_getmetatable(L, 3)) {
             break;
         }
@@ -99,47 +124,54 @@ int ClassIndex(lua_State* L) {
     return 1;
 }
 
-// (receiver, key, value): a setter of the class chain; a name with only a getter is read-only;
-// an unknown name is stored in a table receiver and refused for a userdata.
+// (receiver, key, value): a setter of the chain runs. A name with only a getter, or a constant,
+// is read-only; a bound function's name on a class table is replaced in the receiver's members.
+// An unknown name is stored in a table receiver and refused for an object.
 int ClassNewIndex(lua_State* L) {
-    lua_settop(L, 3);
-    if (IsReceiverTable(L)) {
-        lua_pushvalue(L, 1);
-    } else {
-        lua_pushvalue(L, lua_upvalueindex(1));
+    // Fast path for objects; the metamethod always gets three values.
+    if (void* self = lua_touserdata(L, 1); self != nullptr && lua_gettop(L) == 3) {
+        lua_pushvalue(L, 2);
+        lua_rawget(L, lua_upvalueindex(2));
+        const int type = lua_type(L, 4);
+        if (type == LUA_TLIGHTUSERDATA) {
+            return static_cast<const LuaVarAccessor*>(lua_touserdata(L, 4))->set(L, 2, 3, self);
+        }
+        if (type != LUA_TNIL) {
+            return RunSetter(L, 4, type);
+        }
     }
-    const bool named = lua_type(L, 2) == LUA_TSTRING;
+    lua_settop(L, 3);
+    const bool table = lua_type(L, 1) == LUA_TTABLE;
+    lua_pushvalue(L, table ? 1 : lua_upvalueindex(1));
     bool readOnly = false;
-    for (int depth = 0; named && depth < kMaxChain; ++depth) {
+    bool replace = false;
+    for (int depth = 0; depth < kMaxChain; ++depth) {
         // stack: 1 receiver, 2 key, 3 value, 4 current table
-        PushAccessors(L, 4, &kSetKey);
+        PushPart(L, 4, &kSetKey);
         if (lua_istable(L, 5)) {
             lua_pushvalue(L, 2);
             lua_rawget(L, 5);
-            if (lua_type(L, 6) == LUA_TLIGHTUSERDATA) {
-                const auto* accessor = static_cast<const LuaVarAccessor*>(lua_touserdata(L, 6));
-                // The key stays alive as a key of the setter table.
-                const char* name = lua_tostring(L, 2);
-                lua_settop(L, 3);
-                lua_remove(L, 2);
-                return accessor->set(L, name);
-            }
-            if (lua_isfunction(L, 6)) {
-                lua_pushvalue(L, 1);
-                lua_pushvalue(L, 3);
-                lua_call(L, 2, 0);
-                return 0;
+            if (const int type = lua_type(L, 6); type != LUA_TNIL) {
+                return RunSetter(L, 6, type);
             }
         }
         lua_settop(L, 4);
-        PushAccessors(L, 4, &kGetKey);
+        PushPart(L, 4, &kMembersKey);
         if (lua_istable(L, 5)) {
+            lua_pushvalue(L, 2);
+            lua_rawget(L, 5);
+            replace = table && lua_isfunction(L, 6);
+            readOnly = !replace && !lua_isnil(L, 6);
+        }
+        lua_settop(L, 4);
+        PushPart(L, 4, &kVarKey);
+        if (!replace && !readOnly && lua_istable(L, 5)) {
             lua_pushvalue(L, 2);
             lua_rawget(L, 5);
             readOnly = !lua_isnil(L, 6);
         }
         lua_settop(L, 4);
-        if (readOnly || !lua_getmetatable(L, 4)) {
+        if (readOnly || replace || !lua_getmetatable(L, 4)) {
             break;
         }
         lua_replace(L, 4);
@@ -147,12 +179,16 @@ int ClassNewIndex(lua_State* L) {
     if (readOnly) {
         return RaiseFormatted(L, lua_texts::kReadOnly, lua_tostring(L, 2));
     }
-    if (IsReceiverTable(L)) {
+    if (table) {
         lua_settop(L, 3);
-        lua_rawset(L, 1);
+        PushPart(L, 1, &kMembersKey);
+        const int target = replace && lua_istable(L, 4) ? 4 : 1;
+        lua_pushvalue(L, 2);
+        lua_pushvalue(L, 3);
+        lua_rawset(L, target);
         return 0;
     }
-    const char* key = named ? lua_tostring(L, 2) : luaL_typename(L, 2);
+    const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : luaL_typename(L, 2);
     const ObjectBox* box = ToObjectBox(L, 1);
     return RaiseFormatted(L, lua_texts::kNoMember, box ? box->type->name : "userdata", key);
 }

@@ -1,11 +1,14 @@
 // Private to the runtime: the layout of class tables and the metamethods that serve them.
 //
-// A class table holds its functions and constants as plain fields, its getters and setters in
-// two tables under the light-userdata keys kGetKey and kSetKey (a getter entry is an accessor, a
-// script-callable function or a constant value), the bound type under kClassKey, and the
-// metamethods of its userdata (__index, __newindex, __gc, and "__eq"/"__tostring" when the
-// binding publishes them). Its metatable is the base class's table, or the root table that ends
-// every chain, so a name the class does not hold is looked up in the base's table and upwards.
+// A class table keeps its bound members in three tables under light-userdata keys: kMembersKey
+// (functions, getter accessors and constants: what an object or the class table reads by name),
+// kVarKey (hand-written getter functions) and kSetKey (setter accessors and hand-written setter
+// functions). Its raw fields are the metamethods of its userdata (__index, __newindex, __gc, and
+// "__eq"/"__tostring" when the binding publishes them), kClassKey (the bound type) and whatever a
+// module registration or a script adds. Its metatable is the base class's table, or the root
+// table that ends every chain, so a name the class does not hold is looked up in the base's
+// table and upwards. Assigning a bound function's name on a class table replaces the function,
+// for objects too.
 #pragma once
 
 #include <lua.hpp>
@@ -14,12 +17,14 @@
 
 namespace engine::lua_detail {
 
-extern const char kGetKey;
+extern const char kMembersKey;
+extern const char kVarKey;
 extern const char kSetKey;
 extern const char kClassKey;
 extern const char kStateKey;
 
-// __index and __newindex of class tables and of their userdata; upvalue 1 is the class table.
+// __index and __newindex of class tables and of their userdata. Upvalue 1 is the class table,
+// upvalue 2 its members table (__index) or its setter table (__newindex).
 int ClassIndex(lua_State* L);
 int ClassNewIndex(lua_State* L);
 

@@ -11,15 +11,8 @@
 
 namespace engine::lua_numbers {
 
-// The double in [lo, hi] nearest to the truncated value; NaN gives 0.
-inline double TruncateClamped(double value, double lo, double hi) {
-    if (std::isnan(value)) {
-        return 0.0;
-    }
-    value = std::trunc(value);
-    return value < lo ? lo : (value > hi ? hi : value);
-}
-
+// A conversion from double truncates toward zero; it is defined (and exact) once the value lies
+// strictly inside the target's range, which the clamps below ensure.
 template <class T>
 T FromNumber(double value) {
     static_assert(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>);
@@ -40,18 +33,34 @@ T FromNumber(double value) {
             return std::numeric_limits<int64_t>::max();
         if (value <= -9223372036854775808.0)
             return std::numeric_limits<int64_t>::min();
-        return static_cast<T>(std::trunc(value));
+        return static_cast<T>(value);
     } else if constexpr (sizeof(T) == 8) {
-        if (std::isnan(value) || value <= 0.0)
-            return 0;
+        if (!(value > 0.0))
+            return 0;  // NaN too
         if (value >= 18446744073709551616.0)
             return std::numeric_limits<uint64_t>::max();
-        return static_cast<T>(std::trunc(value));
+        return static_cast<T>(value);
     } else if constexpr (std::is_signed_v<T>) {
-        const auto wide = static_cast<int32_t>(TruncateClamped(value, -2147483648.0, 2147483647.0));
+        int32_t wide;
+        if (value >= 2147483647.0) {
+            wide = std::numeric_limits<int32_t>::max();
+        } else if (value <= -2147483648.0) {
+            wide = std::numeric_limits<int32_t>::min();
+        } else if (value == value) {
+            wide = static_cast<int32_t>(value);
+        } else {
+            wide = 0;  // NaN
+        }
         return static_cast<T>(wide);  // modular narrowing for 16- and 8-bit types
     } else {
-        const auto wide = static_cast<uint32_t>(TruncateClamped(value, 0.0, 4294967295.0));
+        uint32_t wide;
+        if (value >= 4294967295.0) {
+            wide = std::numeric_limits<uint32_t>::max();
+        } else if (value > -1.0) {
+            wide = static_cast<uint32_t>(value);
+        } else {
+            wide = 0;  // negative or NaN
+        }
         return static_cast<T>(wide);
     }
 }

@@ -8,29 +8,7 @@
 #include "platform/lua/LuaState.h"
 
 namespace engine::lua_detail {
-namespace {
-
-// Our userdata have fixed sizes, checked before the tag is read.
-template <class Box>
-Box* ToBox(lua_State* L, int idx, uint64_t tag) {
-    if (lua_type(L, idx) != LUA_TUSERDATA || lua_objlen(L, idx) != sizeof(Box)) {
-        return nullptr;
-    }
-    auto* box = static_cast<Box*>(lua_touserdata(L, idx));
-    return box->tag == tag ? box : nullptr;
-}
-
-}  // namespace
-
-ObjectBox* ToObjectBox(lua_State* L, int idx) {
-    return ToBox<ObjectBox>(L, idx, kObjectTag);
-}
-
-const EnumBox* ToEnumBox(lua_State* L, int idx) {
-    return ToBox<EnumBox>(L, idx, kEnumTag);
-}
-
-void* CastBox(const ObjectBox* box, const BoundType& want) {
+void* CastToBase(const ObjectBox* box, const BoundType& want) {
     void* pointer = box->pointer;
     for (const BoundType* type = box->type; type != nullptr; type = type->base) {
         if (type == &want) {

@@ -32,12 +32,30 @@ struct EnumBox {
     int64_t value;
 };
 
-// Our userdata at idx, or nullptr.
-ObjectBox* ToObjectBox(lua_State* L, int idx);
-const EnumBox* ToEnumBox(lua_State* L, int idx);
+// Our userdata at idx, or nullptr. lua_touserdata also answers for light userdata, whose length
+// reads as 0, so the size check sorts those out too.
+template <class Box>
+Box* ToBox(lua_State* L, int idx, uint64_t tag) {
+    auto* box = static_cast<Box*>(lua_touserdata(L, idx));
+    if (box == nullptr || lua_objlen(L, idx) != sizeof(Box)) {
+        return nullptr;
+    }
+    return box->tag == tag ? box : nullptr;
+}
+inline ObjectBox* ToObjectBox(lua_State* L, int idx) {
+    return ToBox<ObjectBox>(L, idx, kObjectTag);
+}
+inline const EnumBox* ToEnumBox(lua_State* L, int idx) {
+    return ToBox<const EnumBox>(L, idx, kEnumTag);
+}
+
+// The walk of CastBox past the box's own class.
+void* CastToBase(const ObjectBox* box, const BoundType& want);
 
 // The box's object as `want` when its class is `want` or derives from it; nullptr otherwise.
-void* CastBox(const ObjectBox* box, const BoundType& want);
+inline void* CastBox(const ObjectBox* box, const BoundType& want) {
+    return box->type == &want ? box->pointer : CastToBase(box, want);
+}
 
 // Pushes the userdata of an object. With reuse, the userdata the state already holds for the
 // same identity is pushed again; otherwise (value boxes) a new one is made.

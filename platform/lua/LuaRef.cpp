@@ -57,56 +57,34 @@ bool LuaRef::Equals(const LuaRef* a, const LuaRef* b) {
     return a->ref_ == b->ref_;
 }
 
-lua_State* LuaFunction::OpenStack() const {
+void LuaFunction::ThrowNoCall() const {
     if (frames_.empty()) {
         throw LuaException("no call is open on the script function");
     }
-    lua_State* L = MainStack();
-    if (L == nullptr) {
-        throw LuaException(std::string(lua_texts::kFunctionDisposed));
-    }
-    return L;
+    throw LuaException(std::string(lua_texts::kFunctionDisposed));
 }
 
-void LuaFunction::BeginPCall() {
+void LuaFunction::GrowStack(lua_State* L) {
+    if (!lua_checkstack(L, 2)) {
+        EndPCall();
+        throw LuaException("script stack overflow");
+    }
+}
+
+void LuaFunction::BeginFailed() const {
     if (!present()) {
         throw LuaException(std::string(lua_texts::kFunctionDisposed));
     }
-    lua_State* L = MainStack();
-    if (!lua_checkstack(L, 3)) {
-        throw LuaException("script stack overflow");
-    }
-    const int oldTop = lua_gettop(L);
-    frames_.reserve(frames_.size() + 1);
-    core_->owner->PushTraceback(L);
-    LuaRef::Push(L);
-    frames_.push_back({oldTop, oldTop + 1, 0, oldTop + 2});
+    throw LuaException("script stack overflow");
 }
 
-void LuaFunction::PCall() {
-    lua_State* L = OpenStack();
-    // The script may open nested calls of this function, which can move frames_.
-    const size_t index = frames_.size() - 1;
-    if (lua_pcall(L, frames_[index].arguments, LUA_MULTRET, frames_[index].handler) != 0) {
-        size_t size = 0;
-        const char* text = lua_tolstring(L, -1, &size);
-        std::string message = text ? std::string(text, size) : std::string("script error");
-        std::string traceback = core_->owner->lastTraceback();
-        EndPCall();
-        throw LuaException(message, std::move(traceback));
-    }
-    frames_[index].read = frames_[index].handler + 1;
-}
-
-void LuaFunction::EndPCall() {
-    if (frames_.empty()) {
-        return;
-    }
-    const Frame frame = frames_.back();
-    frames_.pop_back();
-    if (lua_State* L = MainStack()) {
-        lua_settop(L, frame.oldTop);
-    }
+void LuaFunction::PCallFailed(lua_State* L) {
+    size_t size = 0;
+    const char* text = lua_tolstring(L, -1, &size);
+    std::string message = text ? std::string(text, size) : std::string("script error");
+    std::string traceback = core_->owner->lastTraceback();
+    EndPCall();
+    throw LuaException(message, std::move(traceback));
 }
 
 namespace lua_detail {

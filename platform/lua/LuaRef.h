@@ -66,7 +66,16 @@ private:
 class LuaFunction : public LuaRef {
 public:
     // Throws LuaException "the script function has been disposed" when released.
-    void BeginPCall();
+    void BeginPCall() {
+        lua_State* L = MainStack();
+        if (reference() < 1 || L == nullptr || !lua_checkstack(L, kRoom + 2)) {
+            BeginFailed();
+        }
+        const int oldTop = lua_gettop(L);
+        frames_.push_back({oldTop, oldTop + 1, 0, oldTop + 2});
+        core_->owner->PushTraceback(L);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, reference());
+    }
     template <class T>
     void Push(const T& value);
     void PushArgs() {}
@@ -76,8 +85,17 @@ public:
         PushArgs(rest...);
     }
     // Calls with the counted arguments, keeping every result.
-    void PCall();
-    // Strict read of the next result ("no value" when there is none).
+    void PCall() {
+        lua_State* L = OpenStack();
+        // The script may open nested calls of this function, which can move frames_.
+        const size_t index = frames_.size() - 1;
+        if (lua_pcall(L, frames_[index].arguments, LUA_MULTRET, frames_[index].handler) != 0) {
+            PCallFailed(L);
+        }
+        frames_[index].read = frames_[index].handler + 1;
+    }
+    // Strict read of the next result ("no value" when there is none: positions above the top read
+    // as no value).
     template <class T>
     T Check();
     // Lenient read of the next result.
@@ -85,7 +103,16 @@ public:
     T To();
     // Back to the height before BeginPCall; restores the enclosing call. Nothing when no call is
     // open.
-    void EndPCall();
+    void EndPCall() {
+        if (frames_.empty()) {
+            return;
+        }
+        const int oldTop = frames_.back().oldTop;
+        frames_.pop_back();
+        if (lua_State* L = MainStack()) {
+            lua_settop(L, oldTop);
+        }
+    }
 
     bool callOpen() const { return !frames_.empty(); }
     int argumentCount() const { return frames_.empty() ? 0 : frames_.back().arguments; }
@@ -120,7 +147,19 @@ private:
         int arguments;  // counted pushes
         int read;       // next result position
     };
-    lua_State* OpenStack() const;
+    // Pushes allowed before the stack is grown again (BeginPCall makes room for this many).
+    static constexpr int kRoom = LUA_MINSTACK - 2;
+
+    lua_State* OpenStack() const {
+        if (frames_.empty() || core_->L == nullptr) {
+            ThrowNoCall();
+        }
+        return core_->L;
+    }
+    [[noreturn]] void ThrowNoCall() const;
+    [[noreturn]] void BeginFailed() const;
+    [[noreturn]] void PCallFailed(lua_State* L);
+    void GrowStack(lua_State* L);
     std::vector<Frame> frames_;
 };
 
@@ -133,9 +172,8 @@ private:
 template <class T>
 void LuaFunction::Push(const T& value) {
     lua_State* L = OpenStack();
-    if (!lua_checkstack(L, 2)) {
-        EndPCall();
-        throw LuaException("script stack overflow");
+    if (frames_.back().arguments >= kRoom) {
+        GrowStack(L);
     }
     try {
         LuaStack<std::decay_t<T>>::Push(L, value);
@@ -151,7 +189,7 @@ T LuaFunction::Check() {
     lua_State* L = OpenStack();
     const int position = frames_.back().read++;
     try {
-        return LuaStack<T>::Check(L, position > lua_gettop(L) ? lua_gettop(L) + 1 : position);
+        return LuaStack<T>::Check(L, position);
     } catch (...) {
         EndPCall();
         throw;
@@ -163,7 +201,7 @@ T LuaFunction::To() {
     lua_State* L = OpenStack();
     const int position = frames_.back().read++;
     try {
-        return LuaStack<T>::To(L, position > lua_gettop(L) ? lua_gettop(L) + 1 : position);
+        return LuaStack<T>::To(L, position);
     } catch (...) {
         EndPCall();
         throw;

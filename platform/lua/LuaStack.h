@@ -180,11 +180,11 @@ struct LuaStack<T*, std::enable_if_t<std::is_class_v<T>>> {
         return lua_type(L, idx) == LUA_TNIL || lua_detail::CastAt<T>(L, idx) != nullptr;
     }
     static T* Check(lua_State* L, int idx) {
-        if (lua_type(L, idx) == LUA_TNIL) {
-            return nullptr;
-        }
         if (T* object = lua_detail::CastAt<T>(L, idx)) {
             return object;
+        }
+        if (lua_type(L, idx) == LUA_TNIL) {
+            return nullptr;
         }
         lua_detail::ThrowArgumentError(L, idx, Name());
     }
@@ -247,10 +247,12 @@ struct LuaStack<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T
     static std::string Name() { return "number"; }
     static bool Test(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TNUMBER; }
     static T Check(lua_State* L, int idx) {
-        if (!lua_isnumber(L, idx)) {
+        int isNumber = 0;
+        const lua_Number value = lua_tonumberx(L, idx, &isNumber);
+        if (!isNumber) {
             lua_detail::ThrowArgumentError(L, idx, "number");
         }
-        return lua_numbers::FromNumber<T>(lua_tonumber(L, idx));
+        return lua_numbers::FromNumber<T>(value);
     }
     static T To(lua_State* L, int idx) { return lua_numbers::FromNumber<T>(lua_tonumber(L, idx)); }
     static void Push(lua_State* L, T value) { lua_pushnumber(L, static_cast<lua_Number>(value)); }

@@ -19,9 +19,30 @@ namespace engine {
 namespace {
 
 using lua_detail::kClassKey;
-using lua_detail::kGetKey;
+using lua_detail::kMembersKey;
 using lua_detail::kSetKey;
 using lua_detail::kStateKey;
+using lua_detail::kVarKey;
+
+// Makes the part tables of a class or static-library table that it does not hold yet.
+void EnsureParts(lua_State* L, int table) {
+    for (const char* key : {&kMembersKey, &kVarKey, &kSetKey}) {
+        lua_pushlightuserdata(L, const_cast<char*>(key));
+        lua_rawget(L, table);
+        const bool present = lua_istable(L, -1);
+        lua_pop(L, 1);
+        if (!present) {
+            lua_pushlightuserdata(L, const_cast<char*>(key));
+            lua_newtable(L);
+            lua_rawset(L, table);
+        }
+    }
+}
+
+void PushPart(lua_State* L, int table, const char* key) {
+    lua_pushlightuserdata(L, const_cast<char*>(key));
+    lua_rawget(L, table);
+}
 
 const char kLastTracebackKey = 0;
 
@@ -182,9 +203,11 @@ void LuaState::Open() {
 
     MakeClassTable(L, nullptr);  // the root: no metatable of its own
     rootMetaRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
-    MakeClassTable(L, nullptr);
+    const int enumBase = MakeClassTable(L, nullptr);
+    PushPart(L, enumBase, &kMembersKey);
     lua_pushcfunction(L, lua_detail::EnumToInt);
     lua_setfield(L, -2, "ToInt");
+    lua_pop(L, 1);
     enumBaseRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
 
     lua_createtable(L, 0, 5);
@@ -343,27 +366,19 @@ int LuaState::MakeClassTable(lua_State* L, const BoundType* type) {
 }
 
 void LuaState::InitClassTable(lua_State* L, int table, const BoundType* type) {
-    for (const char* key : {&kGetKey, &kSetKey}) {
-        lua_pushlightuserdata(L, const_cast<char*>(key));
-        lua_rawget(L, table);
-        const bool present = lua_istable(L, -1);
-        lua_pop(L, 1);
-        if (!present) {
-            lua_pushlightuserdata(L, const_cast<char*>(key));
-            lua_newtable(L);
-            lua_rawset(L, table);
-        }
-    }
+    EnsureParts(L, table);
     lua_pushlightuserdata(L, const_cast<char*>(&kClassKey));
     lua_pushlightuserdata(L, const_cast<BoundType*>(type));
     lua_rawset(L, table);
     lua_pushliteral(L, "__index");
     lua_pushvalue(L, table);
-    lua_pushcclosure(L, lua_detail::ClassIndex, 1);
+    PushPart(L, table, &kMembersKey);
+    lua_pushcclosure(L, lua_detail::ClassIndex, 2);
     lua_rawset(L, table);
     lua_pushliteral(L, "__newindex");
     lua_pushvalue(L, table);
-    lua_pushcclosure(L, lua_detail::ClassNewIndex, 1);
+    PushPart(L, table, &kSetKey);
+    lua_pushcclosure(L, lua_detail::ClassNewIndex, 2);
     lua_rawset(L, table);
     if (gcRef_ != LUA_NOREF) {
         lua_pushliteral(L, "__gc");
@@ -482,17 +497,7 @@ void LuaState::BeginStaticLibs(const char* name) {
         lua_newtable(L);
     }
     const int table = lua_gettop(L);
-    for (const char* key : {&kGetKey, &kSetKey}) {
-        lua_pushlightuserdata(L, const_cast<char*>(key));
-        lua_rawget(L, table);
-        const bool present = lua_istable(L, -1);
-        lua_pop(L, 1);
-        if (!present) {
-            lua_pushlightuserdata(L, const_cast<char*>(key));
-            lua_newtable(L);
-            lua_rawset(L, table);
-        }
-    }
+    EnsureParts(L, table);
     lua_rawgeti(L, LUA_REGISTRYINDEX, rootMetaRef_);
     lua_setmetatable(L, table);
     lua_pushstring(L, name);
@@ -515,26 +520,38 @@ void LuaState::EndEnum() {
 
 // ---- Registration into the open table -----------------------------------------------------
 
-void LuaState::RegFunction(const char* name, lua_CFunction function) {
+// Pushes where functions of the open table go: the members of a class or static-library table,
+// or the table itself for a plain module table.
+void LuaState::PushFunctionTarget(const char* name) {
     RequireModule(name);
+    PushPart(L_, lua_gettop(L_), &kMembersKey);
+    if (!lua_istable(L_, -1)) {
+        lua_pop(L_, 1);
+        lua_pushvalue(L_, -1);
+    }
+}
+
+void LuaState::RegFunction(const char* name, lua_CFunction function) {
+    PushFunctionTarget(name);
     lua_pushstring(L_, name);
     lua_pushcfunction(L_, function);
     lua_rawset(L_, -3);
+    lua_pop(L_, 1);
 }
 
 void LuaState::RegClosure(const char* name, lua_CFunction function, std::string_view upvalue) {
-    RequireModule(name);
+    PushFunctionTarget(name);
     lua_pushstring(L_, name);
     lua_pushlstring(L_, upvalue.data(), upvalue.size());
     lua_pushcclosure(L_, function, 1);
     lua_rawset(L_, -3);
+    lua_pop(L_, 1);
 }
 
-// Pushes the getter or setter table of the open table; throws when it is a plain module table.
+// Pushes a part table of the open table; throws when it is a plain module table.
 void LuaState::PushAccessorTable(const char* key, const char* name) {
     RequireModule(name);
-    lua_pushlightuserdata(L_, const_cast<char*>(key));
-    lua_rawget(L_, -2);
+    PushPart(L_, lua_gettop(L_), key);
     if (!lua_istable(L_, -1)) {
         lua_pop(L_, 1);
         throw LuaException(lua_texts::Format(lua_texts::kNoModuleOpen, name));
@@ -542,7 +559,7 @@ void LuaState::PushAccessorTable(const char* key, const char* name) {
 }
 
 void LuaState::RegVar(const char* name, lua_CFunction get, lua_CFunction set) {
-    PushAccessorTable(&kGetKey, name);
+    PushAccessorTable(&kVarKey, name);
     lua_pushstring(L_, name);
     lua_pushcfunction(L_, get);
     lua_rawset(L_, -3);
@@ -557,7 +574,7 @@ void LuaState::RegVar(const char* name, lua_CFunction get, lua_CFunction set) {
 }
 
 void LuaState::RegAccessor(const char* name, const LuaVarAccessor* accessor) {
-    PushAccessorTable(&kGetKey, name);
+    PushAccessorTable(&kMembersKey, name);
     lua_pushstring(L_, name);
     lua_pushlightuserdata(L_, const_cast<LuaVarAccessor*>(accessor));
     lua_rawset(L_, -3);
@@ -572,7 +589,7 @@ void LuaState::RegAccessor(const char* name, const LuaVarAccessor* accessor) {
 }
 
 void LuaState::RegConstant(const char* name, double value) {
-    PushAccessorTable(&kGetKey, name);
+    PushAccessorTable(&kMembersKey, name);
     lua_pushstring(L_, name);
     lua_pushnumber(L_, value);
     lua_rawset(L_, -3);
@@ -580,7 +597,7 @@ void LuaState::RegConstant(const char* name, double value) {
 }
 
 void LuaState::RegConstant(const char* name, std::string_view text) {
-    PushAccessorTable(&kGetKey, name);
+    PushAccessorTable(&kMembersKey, name);
     lua_pushstring(L_, name);
     lua_pushlstring(L_, text.data(), text.size());
     lua_rawset(L_, -3);
@@ -602,10 +619,6 @@ void LuaState::RegToString() {
 }
 
 // ---- Running code -------------------------------------------------------------------------
-
-void LuaState::PushTraceback(lua_State* L) const {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, tracebackRef_);
-}
 
 std::string LuaState::lastTraceback() const {
     if (L_ == nullptr) {

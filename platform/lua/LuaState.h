@@ -27,12 +27,13 @@ class LuaFunction;
 class LuaTable;
 class LuaState;
 
-// Getter and setter glue that the class tables call directly: the object (or the class table)
-// is at stack position 1; a setter finds the new value at position 2. `name` is the published
-// name, for the error texts.
+// Getter and setter glue that the class tables call directly from their metamethods: the object
+// (or the class table) is at stack position 1, the published name at `key` (for the error
+// texts), and a setter's new value at `value`. `self` is lua_touserdata of position 1 when the
+// metamethod already took it (nullptr otherwise); the glue still checks what it points to.
 struct LuaVarAccessor {
-    int (*get)(lua_State* L, const char* name);
-    int (*set)(lua_State* L, const char* name);  // nullptr: read-only
+    int (*get)(lua_State* L, int key, void* self);
+    int (*set)(lua_State* L, int key, int value, void* self);  // nullptr: read-only
 };
 
 // The script-side value types; their tables come from the runtime's own value scripts.
@@ -131,7 +132,7 @@ public:
     size_t delayedReleaseCount() const { return delayed_.size(); }
 
     // Pushes the traceback handler used by every protected call of the runtime.
-    void PushTraceback(lua_State* L) const;
+    void PushTraceback(lua_State* L) const { lua_rawgeti(L, LUA_REGISTRYINDEX, tracebackRef_); }
     // The traceback the handler recorded at the last script error.
     std::string lastTraceback() const;
 
@@ -152,6 +153,7 @@ private:
     void InitClassTable(lua_State* L, int table, const BoundType* type);
     void PushClassTableFor(const BoundType& type, const char* name, int module);
     void PushAccessorTable(const char* key, const char* name);
+    void PushFunctionTarget(const char* name);
     void SetMetaReference(const BoundType& type, int ref);
     int NewRef(lua_CFunction function);
     void RunValueScripts();

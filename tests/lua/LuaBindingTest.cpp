@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"g.speed", "3", false},
         Row{"(function() g.speed = 8 return g.speed end)()", "8", false},
         Row{"(function() g.speed = 'x' end)()",
-            "test:1: bad argument #2 to '__newindex' (number expected, got string)", true},
+            "test:1: bad argument #3 to '__newindex' (number expected, got string)", true},
         Row{"g.serial", "42", false},
         Row{"(function() g.serial = 1 end)()", "serial is read-only", true},
         Row{"(function() g.id = 1 end)()", "id is read-only", true},
