@@ -257,5 +257,72 @@ TEST_F(EventSystemTest, HandlerLookupClimbsToTheAncestorThatHandles) {
         << "a disabled handler does not count";
 }
 
+// Records the selection-side events of its object.
+class SelectionLog : public Component,
+                     public ISelectHandler,
+                     public IDeselectHandler,
+                     public IUpdateSelectedHandler,
+                     public ISubmitHandler,
+                     public ICancelHandler,
+                     public IScrollHandler {
+public:
+    void OnSelect(BaseEventData&) override { Note("select"); }
+    void OnDeselect(BaseEventData&) override { Note("deselect"); }
+    void OnUpdateSelected(BaseEventData&) override { Note("updateSelected"); }
+    void OnSubmit(BaseEventData&) override { Note("submit"); }
+    void OnCancel(BaseEventData&) override { Note("cancel"); }
+    void OnScroll(PointerEventData& data) override {
+        Note(data.scrollDelta.y > 0 ? "scrollUp" : "scrollDown");
+    }
+
+private:
+    void Note(const char* what) { Journal().push_back(sceneObject()->name() + "." + what); }
+};
+
+TEST_F(EventSystemTest, NavigationMovesTheSelectionAndKeysSubmitAndCancel) {
+    bottom_->sceneObject()->AddComponent<SelectionLog>();
+    top_->sceneObject()->AddComponent<SelectionLog>();
+    top_->GetComponent<RectTransform>()->set_anchoredPosition({300, 0});  // clear of "Bottom"
+    bottom_->Select();
+    StepFrame();
+    Journal().clear();
+
+    Input::SetAxis("Horizontal", 1.0f);  // "Top" lies to the right
+    StepFrame();
+    Input::SetAxis("Horizontal", 0.0f);
+    EXPECT_EQ(EventSystem::current()->currentSelectedGameObject(), top_->sceneObject());
+    EXPECT_THAT(Journal(), ElementsAre("Bottom.updateSelected", "Bottom.deselect", "Top.select"));
+    Journal().clear();
+
+    Input::PressKey(KeyCode::Return);
+    StepFrame();
+    Input::ReleaseKey(KeyCode::Return);
+    EXPECT_EQ(topClicks_, 1) << "a submit presses the button";
+    Input::PressKey(KeyCode::Escape);
+    StepFrame();
+    Input::ReleaseKey(KeyCode::Escape);
+    EXPECT_THAT(Journal(), ElementsAre("Top.updateSelected", "Top.submit", "Top.updateSelected",
+                                       "Top.cancel"));
+}
+
+TEST_F(EventSystemTest, MouseWheelScrollsWhatIsUnderThePointer) {
+    top_->sceneObject()->AddComponent<SelectionLog>();
+    Input::SetMousePosition({450, 300, 0});
+    Input::SetAxis("Mouse ScrollWheel", 1.0f);
+    StepFrame();
+    Input::SetAxis("Mouse ScrollWheel", 0.0f);
+    StepFrame();
+    EXPECT_THAT(Journal(), ElementsAre("Top.scrollUp"));
+}
+
+TEST_F(EventSystemTest, TouchIsOverAnObjectUntilItLifts) {
+    Input::BeginTouch(7, {450, 300});
+    StepFrame();
+    EXPECT_TRUE(EventSystem::current()->IsPointerOverGameObject(7));
+    Input::EndTouch(7);
+    StepFrame();
+    EXPECT_FALSE(EventSystem::current()->IsPointerOverGameObject(7));
+}
+
 }  // namespace
 }  // namespace engine::testing
