@@ -113,11 +113,12 @@ struct Arg {
     }
 };
 
-// Pushes a host result; a reference to a host class is pushed as the object it names.
+// Pushes a host result; a reference to a host object (a class owned by a shared pointer) is
+// pushed as the object it names, a value of another class as a boxed copy.
 template <class R, class V>
 void PushResult(lua_State* L, V&& value) {
     using D = std::remove_cvref_t<R>;
-    if constexpr (std::is_lvalue_reference_v<R> && HostClass<D>) {
+    if constexpr (std::is_lvalue_reference_v<R> && HostClass<D> && lua_detail::SharedFromThis<D>) {
         LuaStack<std::remove_reference_t<R>*>::Push(L, &value);
     } else {
         LuaStack<D>::Push(L, value);

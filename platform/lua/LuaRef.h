@@ -3,8 +3,9 @@
 // A reference is present while its number is 1 or more, and released otherwise (also once its
 // state is disposed). It counts its holders: it starts with one, AddRef adds one, Dispose gives
 // one back and the last one frees the reference number. The state hands the same reference object
-// (with one more holder) to every read of the same script value while it is present; when the
-// last C++ owner drops the object, the number is freed as well.
+// to every read of the same script value while it is present (holders that share it and release
+// it by Dispose each take their own count with AddRef); when the last C++ owner drops the object,
+// the number is freed as well.
 //
 // Protected calls on a function: BeginPCall, counted pushes, PCall, reads that advance, EndPCall.
 // Calls nest: each BeginPCall keeps its own stack height, argument count and read position, and

@@ -401,9 +401,27 @@ struct LuaStack<const char*> {
     }
 };
 
+// A view of the script string, valid while the value is on the stack.
 template <>
 struct LuaStack<std::string_view> {
     static std::string Name() { return "string"; }
+    static bool Test(lua_State* L, int idx) { return LuaStack<std::string>::Test(L, idx); }
+    static std::string_view Check(lua_State* L, int idx) {
+        const int type = lua_type(L, idx);
+        if (type != LUA_TNIL && type != LUA_TSTRING && type != LUA_TNUMBER) {
+            lua_detail::ThrowArgumentError(L, idx, "string");
+        }
+        return To(L, idx);
+    }
+    static std::string_view To(lua_State* L, int idx) {
+        const int type = lua_type(L, idx);
+        if (type != LUA_TSTRING && type != LUA_TNUMBER) {
+            return {};
+        }
+        size_t size = 0;
+        const char* text = lua_tolstring(L, idx, &size);
+        return std::string_view(text, size);
+    }
     static void Push(lua_State* L, std::string_view value) { lua_detail::PushText(L, value); }
 };
 

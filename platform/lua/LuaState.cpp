@@ -399,14 +399,20 @@ void LuaState::InitClassTable(lua_State* L, int table, const BoundType* type) {
 }
 
 int LuaState::GetMetaReference(const BoundType& type) const {
-    return type.index < metaRefs_.size() ? metaRefs_[type.index] : -1;
+    return type.index < metaRefs_.size() && metaRefs_[type.index].registered
+               ? metaRefs_[type.index].ref
+               : -1;
 }
 
-void LuaState::SetMetaReference(const BoundType& type, int ref) {
+int LuaState::TableReference(const BoundType& type) const {
+    return type.index < metaRefs_.size() ? metaRefs_[type.index].ref : -1;
+}
+
+void LuaState::SetMetaReference(const BoundType& type, int ref, bool registered) {
     if (type.index >= metaRefs_.size()) {
-        metaRefs_.resize(type.index + 1, -1);
+        metaRefs_.resize(type.index + 1);
     }
-    metaRefs_[type.index] = ref;
+    metaRefs_[type.index] = {ref, registered};
 }
 
 void LuaState::PushMetatable(lua_State* L, const BoundType& type) {
@@ -421,7 +427,7 @@ void LuaState::PushMetatable(lua_State* L, const BoundType& type) {
         case BoundKind::Enum:
             break;
     }
-    const int ref = GetMetaReference(type);
+    const int ref = TableReference(type);
     if (ref > 0) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
         return;
@@ -429,7 +435,7 @@ void LuaState::PushMetatable(lua_State* L, const BoundType& type) {
     // Not registered (yet): a class table of its own, filled if its binding registers later.
     MakeClassTable(L, &type);
     lua_pushvalue(L, -1);
-    SetMetaReference(type, luaL_ref(L, LUA_REGISTRYINDEX));
+    SetMetaReference(type, luaL_ref(L, LUA_REGISTRYINDEX), false);
 }
 
 // Pushes the class table for a registration into the module at `module`: the type's table when
@@ -437,8 +443,9 @@ void LuaState::PushMetatable(lua_State* L, const BoundType& type) {
 // a new one.
 void LuaState::PushClassTableFor(const BoundType& type, const char* name, int module) {
     lua_State* L = L_;
-    if (const int ref = GetMetaReference(type); ref > 0) {
+    if (const int ref = TableReference(type); ref > 0) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+        SetMetaReference(type, ref, true);
         return;
     }
     lua_pushstring(L, name);
@@ -457,7 +464,7 @@ void LuaState::PushClassTableFor(const BoundType& type, const char* name, int mo
         MakeClassTable(L, &type);
     }
     lua_pushvalue(L, -1);
-    SetMetaReference(type, luaL_ref(L, LUA_REGISTRYINDEX));
+    SetMetaReference(type, luaL_ref(L, LUA_REGISTRYINDEX), true);
 }
 
 void LuaState::BeginClass(const BoundType& type, const char* name, const BoundType* base) {
@@ -722,7 +729,6 @@ std::shared_ptr<R> LuaState::ToReference(lua_State* L, int idx, int luaType) {
         if (auto it = refObjects_.find(known); same && it != refObjects_.end()) {
             if (std::shared_ptr<LuaRef> shared = it->second.lock();
                 shared && shared->reference() == known) {
-                shared->AddRef();
                 return std::static_pointer_cast<R>(shared);
             }
         }

@@ -102,8 +102,11 @@ public:
     void RegEq();        // "__eq": the engine's object equality
     void RegToString();  // "__tostring": the runtime's common text of an object
 
-    // The registry reference of the class table of a bound type in this state, -1 when none.
+    // The registry reference of the class table that the type's binding registered in this
+    // state, -1 when none (a placeholder table made for its objects before that does not count).
     int GetMetaReference(const BoundType& type) const;
+    // The reference of the type's class table, registered or placeholder; -1 when none.
+    int TableReference(const BoundType& type) const;
     // Pushes the table that serves as the metatable of the type's userdata: its class table (a
     // placeholder class table when the type is not registered yet), the array or the callback
     // metatable.
@@ -120,8 +123,8 @@ public:
 
     // ---- References -----------------------------------------------------------------------
     // The reference of the function (table) at idx, shared while it lives: reading the same
-    // script value again gives the same reference object with one more holder. nullptr when the
-    // value is not a function (table).
+    // script value again gives the same reference object (a second holder that means to Dispose
+    // it calls AddRef). nullptr when the value is not a function (table).
     std::shared_ptr<LuaFunction> ToFunction(lua_State* L, int idx);
     std::shared_ptr<LuaTable> ToTable(lua_State* L, int idx);
 
@@ -154,7 +157,7 @@ private:
     void PushClassTableFor(const BoundType& type, const char* name, int module);
     void PushAccessorTable(const char* key, const char* name);
     void PushFunctionTarget(const char* name);
-    void SetMetaReference(const BoundType& type, int ref);
+    void SetMetaReference(const BoundType& type, int ref, bool registered);
     int NewRef(lua_CFunction function);
     void RunValueScripts();
     template <class R>
@@ -167,7 +170,11 @@ private:
     int classDepth_ = 0;
     std::vector<std::string> modulePath_;  // names of the open modules; "" for the global table
 
-    std::vector<int> metaRefs_;  // by BoundType::index; -1 when the type has no table here
+    struct TableSlot {
+        int ref = -1;             // -1: the type has no table here
+        bool registered = false;  // a binding registered it (not only a placeholder)
+    };
+    std::vector<TableSlot> metaRefs_;  // by BoundType::index
 
     // Registry references of the runtime's own tables and functions.
     int objectCacheRef_ = LUA_NOREF;  // identity -> userdata, weak values

@@ -52,6 +52,9 @@ void GadgetWrap::Register(LuaState& state) {
         .Function<Fn<&Gadget::Sum>>("Sum")
         .Function<Fn<&Gadget::Bytes>>("Bytes")
         .Function<Fn<&Gadget::Explode>>("Explode")
+        .Function<Fn<&Gadget::Measure>>("Measure")
+        .Function<Fn<&Gadget::LevelOf>>("LevelOf")
+        .Function<Fn<&Gadget::CurrentRecord>>("CurrentRecord")
         .Function<Fn<&Gadget::Self>>("Self")
         .Function<Fn<&Gadget::AsWidget>>("AsWidget")
         .Function<Fn<&Gadget::Add>>("Add")
@@ -65,6 +68,7 @@ void GadgetWrap::Register(LuaState& state) {
         .Field<&Gadget::speed>("speed")
         .Field<&Gadget::serial>("serial")
         .Field<&Gadget::mode>("mode")
+        .Field<&Gadget::record>("record")
         .Field<&Gadget::instances>("instances")
         .Field<&Gadget::motto>("motto")
         .Property<&Gadget::label>("label")
@@ -80,6 +84,16 @@ void WidgetWrap::Register(LuaState& state) {
         .Eq()
         .ToString()
         .Field<&Widget::baseValue>("baseValue")
+        .End();
+}
+
+void RecordWrap::Register(LuaState& state) {
+    using namespace bind;
+    Class<Record>(state, "Record")
+        .New<Ctor<>>()
+        .ToString()
+        .Field<&Record::level>("level")
+        .Field<&Record::tag>("tag")
         .End();
 }
 

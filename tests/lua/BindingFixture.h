@@ -31,6 +31,12 @@ struct Notify : Callback<void(int)> {
     Notify(const Callback<void(int)>& other) : Callback(other) {}
 };
 
+// A plain value type of the host: handed to scripts as a boxed copy.
+struct Record {
+    int level = 1;
+    std::string tag = "record";
+};
+
 class Widget : public Object {
 public:
     explicit Widget(std::string name = "widget") : Object(std::move(name)) {}
@@ -96,6 +102,9 @@ public:
         return std::vector<uint8_t>(static_cast<size_t>(count), uint8_t{7});
     }
     void Explode(const std::string& message) { throw std::runtime_error(message); }
+    int Measure(std::string_view text) { return static_cast<int>(text.size()); }
+    int LevelOf(const Record& value) { return value.level; }
+    const Record& CurrentRecord() const { return record; }
 
     // The object itself (nil once destroyed).
     std::shared_ptr<Gadget> Self() { return std::static_pointer_cast<Gadget>(shared_from_this()); }
@@ -110,6 +119,7 @@ public:
     int speed = 1;
     const int serial = 42;
     Mode mode = Mode::Off;
+    Record record;
     static inline int instances = 0;
     static inline std::string motto = "bound";
 
@@ -125,6 +135,9 @@ struct GadgetWrap {
     static void Register(LuaState& state);
 };
 struct WidgetWrap {
+    static void Register(LuaState& state);
+};
+struct RecordWrap {
     static void Register(LuaState& state);
 };
 struct ModeWrap {

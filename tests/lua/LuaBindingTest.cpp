@@ -28,6 +28,7 @@ protected:
         state_->BeginModule(nullptr);
         fixture::GadgetWrap::Register(*state_);
         fixture::ModeWrap::Register(*state_);
+        fixture::RecordWrap::Register(*state_);
         fixture::WidgetWrap::Register(*state_);
         state_->EndModule();
 
@@ -145,7 +146,27 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"g:Sum({1, 'x'})",
             "test:1: bad argument #1 to 'Sum' (number[] expected, got table holding a string)",
             true},
-        Row{"g:Bytes(3).Length", "3", false}));
+        Row{"g:Bytes(3).Length", "3", false}, Row{"g:Measure('four')", "4", false},
+        Row{"g:Measure(nil)", "0", false}));
+
+INSTANTIATE_TEST_SUITE_P(
+    ValuesAndPatches, BindingRows,
+    ::testing::Values(
+        // A host value type is a boxed copy: changing the copy leaves the host's value alone.
+        Row{"(function() local r = g.record r.level = 9 return g.record.level end)()", "1", false},
+        Row{"(function() local r = Record.New() r.level = 4 return g:LevelOf(r) end)()", "4",
+            false},
+        Row{"g:CurrentRecord().tag", "record", false},
+        Row{"rawequal(g:CurrentRecord(), g:CurrentRecord())", "false", false},
+        Row{"g:LevelOf(nil)", kMissingObject, true},
+        // Assigning a bound function on the class table replaces it for the objects too.
+        Row{"(function() local old = Gadget.Scale Gadget.Scale = function() return 'patched' end "
+            "local r = g:Scale(2) Gadget.Scale = old return r .. g:Scale(2) end)()",
+            "patched6", false},
+        Row{"(function() function Gadget:Extra() return 'extra ' .. self.speed end "
+            "return g:Extra() end)()",
+            "extra 3", false},
+        Row{"(function() Gadget.Scale = 5 return g.Scale end)()", "5", false}));
 
 INSTANTIATE_TEST_SUITE_P(
     EnumsAndCallbacks, BindingRows,

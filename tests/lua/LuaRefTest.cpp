@@ -38,7 +38,7 @@ TEST_F(RefTest, TheSameScriptValueGivesTheSameReference) {
     ASSERT_TRUE(first);
     EXPECT_EQ(first, second);
     EXPECT_GE(first->reference(), 1);
-    EXPECT_EQ(first->holders(), 2);
+    EXPECT_EQ(first->holders(), 1);  // a read takes no count of its own
     lua_getglobal(L(), "h");
     auto other = state_.ToFunction(L(), -1);
     lua_getglobal(L(), "t");

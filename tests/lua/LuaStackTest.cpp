@@ -323,11 +323,26 @@ TEST_F(StackTest, ObjectsOfAnUnregisteredClassGetItsTableOnceItRegisters) {
     };
     SetGlobal("later", std::make_shared<Later>());
     EXPECT_EQ(Eval("later.Value"), "nil");
+    EXPECT_EQ(state_.GetMetaReference(BoundTypeOf<Later>()), -1);  // only a placeholder so far
     state_.BeginModule(nullptr);
     bind::Class<Later>(state_, "Later").Function<bind::Fn<&Later::Value>>("Value").End();
     state_.EndModule();
     EXPECT_EQ(Eval("later:Value()"), "7");
     EXPECT_EQ(Eval("getmetatable(later) == Later"), "true");
+    EXPECT_GT(state_.GetMetaReference(BoundTypeOf<Later>()), 0);
+}
+
+// An object of an unbound subclass reached through its bound base is an object of the base,
+// even when another object of the subclass made a placeholder table for it.
+struct Unbound : Widget {
+    Unbound() : Widget("unbound") {}
+};
+
+TEST_F(StackTest, AnUnboundSubclassIsPushedAsItsBoundBase) {
+    SetGlobal("placeholder", std::make_shared<Unbound>());
+    SetGlobal("through", std::shared_ptr<Widget>(std::make_shared<Unbound>()));
+    EXPECT_EQ(Eval("through:Describe()"), "widget unbound");
+    EXPECT_EQ(Eval("getmetatable(through) == Widget"), "true");
 }
 
 TEST_F(StackTest, CallbackSlotsAreConsultedByTestReadAndPush) {
