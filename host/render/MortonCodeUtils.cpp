@@ -23,6 +23,10 @@ uint32_t MortonCodeUtils::morton3D(float x, float y, float z) {
            expandBits3D(Quantise10(z));
 }
 
+int32_t MortonCodeUtils::MortonCodeComparer::Compare(uint16_t a, uint16_t b) const {
+    return Order(mortonCodes[a], mortonCodes[b]);
+}
+
 template <typename Id>
 MortonCodeUtils::HeightComparer<Id>::HeightComparer(int32_t height_) {
     if (height_ < 1) {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/jobs/NativeArray.h"
+
 namespace KVRS::Rendering {
 
 class MortonCodeUtils {
@@ -30,6 +32,15 @@ public:
     // A point of the unit cube; each coordinate is clamped to 0..1023 after scaling by 1024
     // (NaN gives 0).
     static uint32_t morton3D(float x, float y, float z);
+
+    // Order of 16-bit cell ids by the codes stored for them; Compare returns -1, 0 or 1,
+    // comparing the codes as unsigned.
+    struct MortonCodeComparer {
+        engine::NativeArray<uint32_t> mortonCodes;
+
+        int32_t Compare(uint16_t a, uint16_t b) const;
+        bool operator()(uint16_t a, uint16_t b) const { return Compare(a, b) < 0; }
+    };
 
     // Order of cell ids by the 2D code of (id / height, id % height). Compare returns -1, 0 or 1,
     // comparing the codes as unsigned; operator() is the matching less-than for std::sort.

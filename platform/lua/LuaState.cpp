@@ -210,30 +210,6 @@ void LuaState::Open() {
     lua_pop(L, 1);
     enumBaseRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
 
-    MakeObjectMetatables();
-
-    lua_pushcfunction(L, LuaGuard<&PrintBody>);
-    lua_setglobal(L, "print");
-
-    // The 64-bit integer helpers.
-    PushTraceback(L);
-    if (luaL_loadbuffer(L, lua_detail::kInt64Helpers, std::strlen(lua_detail::kInt64Helpers),
-                        "=int64") != 0 ||
-        lua_pcall(L, 0, 2, 1) != 0) {
-        const std::string message = TextAt(L, -1);
-        lua_settop(L, 0);
-        throw LuaException(message);
-    }
-    int64KindRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
-    int64BoxRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
-    lua_settop(L, 0);
-
-    RunValueScripts();
-}
-
-// The one metatable of array objects and the one of callback objects.
-void LuaState::MakeObjectMetatables() {
-    lua_State* L = L_;
     lua_createtable(L, 0, 5);
     lua_pushcfunction(L, lua_detail::ArrayIndex);
     lua_setfield(L, -2, "__index");
@@ -253,6 +229,24 @@ void LuaState::MakeObjectMetatables() {
     lua_rawgeti(L, LUA_REGISTRYINDEX, toStringRef_);
     lua_setfield(L, -2, "__tostring");
     callbackMetaRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
+
+    lua_pushcfunction(L, LuaGuard<&PrintBody>);
+    lua_setglobal(L, "print");
+
+    // The 64-bit integer helpers.
+    PushTraceback(L);
+    if (luaL_loadbuffer(L, lua_detail::kInt64Helpers, std::strlen(lua_detail::kInt64Helpers),
+                        "=int64") != 0 ||
+        lua_pcall(L, 0, 2, 1) != 0) {
+        const std::string message = TextAt(L, -1);
+        lua_settop(L, 0);
+        throw LuaException(message);
+    }
+    int64KindRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
+    int64BoxRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_settop(L, 0);
+
+    RunValueScripts();
 }
 
 void LuaState::RunValueScripts() {

@@ -160,7 +160,6 @@ private:
     void SetMetaReference(const BoundType& type, int ref, bool registered);
     int NewRef(lua_CFunction function);
     void RunValueScripts();
-    void MakeObjectMetatables();
     template <class R>
     std::shared_ptr<R> ToReference(lua_State* L, int idx, int luaType);
     void PushGlobalPath(const std::string& name);

@@ -98,6 +98,26 @@ TYPED_TEST(HeightComparerTest, RejectsAHeightBelowOne) {
     EXPECT_THROW(TypeParam(-3), engine::ArgumentError);
 }
 
+TEST(MortonCodeTest, MortonCodeComparerUsesTheStoredCodes) {
+    // Codes stored per cell id, as the terrain kernels register them for a 4 x 4 grid; the last
+    // entry carries a code above 2^31, which must still order last.
+    engine::NativeArray<uint32_t> codes(17, engine::Allocator::Persistent);
+    for (uint32_t id = 0; id < 16; ++id) {
+        codes[static_cast<int32_t>(id)] = MortonCodeUtils::morton2D(id / 4, id % 4);
+    }
+    codes[16] = 0x80000000u;
+    MortonCodeUtils::MortonCodeComparer comparer{codes};
+    std::vector<uint16_t> ids(17);
+    std::iota(ids.begin(), ids.end(), uint16_t{0});
+    std::reverse(ids.begin(), ids.end());
+    std::sort(ids.begin(), ids.end(), comparer);
+    const std::vector<uint16_t> expected{0, 4, 1, 5, 8, 12, 9, 13, 2, 6, 3, 7, 10, 14, 11, 15, 16};
+    EXPECT_EQ(ids, expected);
+    EXPECT_EQ(comparer.Compare(16, 0), 1);
+    EXPECT_EQ(comparer.Compare(3, 3), 0);
+    codes.Dispose();
+}
+
 TEST(MortonCodeTest, UIntComparerOrdersCodesAtAndAbove2To31) {
     // Column 32,768 sets bit 31 of the code; a signed difference would put it first.
     MortonCodeUtils::UIntComparer comparer(65536);
