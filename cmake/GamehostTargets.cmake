@@ -27,7 +27,7 @@ function(gamehost_library name)
 endfunction()
 
 # gamehost_test(<name> LABELS l1 [l2...] SOURCES ... LIBS ...)
-# One GoogleTest program; every case carries the labels. In the TSan build only programs
+# One GoogleTest program run as one CTest test carrying the labels. In the TSan build only programs
 # labelled "tsan" are made; in the fuzz build none.
 function(gamehost_test name)
   cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;LIBS" ${ARGN})
@@ -42,8 +42,10 @@ function(gamehost_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE
     GAMEHOST_SOURCE_DIR="${PROJECT_SOURCE_DIR}" GAMEHOST_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300)
+  # One CTest test per program: GoogleTest's discovery flattens a list of labels, so a second
+  # label such as "tsan" would be lost. The program's own output names each failing case.
+  add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 900)
 endfunction()
 
 # gamehost_fuzzer(<name> SOURCES ... LIBS ...): a libFuzzer target, only in the fuzz build, run
