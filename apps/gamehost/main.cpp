@@ -14,7 +14,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/device/Input.h"
 
 namespace {
 
@@ -55,7 +54,7 @@ int Run(gamehost::GameHostOptions options) {
     engine::Preferences::OpenShared(options.data);
 
     gamehost::RegisterComponentTypes();
-    engine::Input::InstallInFrameLoop();
+    gamehost::InstallFrameSystems();
     // The render runtime's per-frame hook goes in before the first scene loads.
     engine::FrameLoop::AddEarliestStartup(&KVRS::Rendering::TimerMgr::Initialize);
     engine::FrameLoop::RunEarliestStartup();
