@@ -64,7 +64,7 @@ bool ResolveDynamicType(lua_State* L, const BoundType& dynamic, const BoundType*
     }
     void* current = pointer;
     for (const BoundType* candidate = &dynamic; candidate != nullptr; candidate = candidate->base) {
-        if (state->GetMetaReference(*candidate) > 0) {
+        if (state->GetMetaReference(*candidate) > 0 || state->OpenLazyClass(*candidate)) {
             type = candidate;
             pointer = current;
             return true;

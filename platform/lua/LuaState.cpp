@@ -13,6 +13,7 @@
 #include "platform/lua/LuaInt64.h"
 #include "platform/lua/LuaLog.h"
 #include "platform/lua/LuaRef.h"
+#include "platform/lua/LuaScriptReader.h"
 #include "platform/lua/LuaTexts.h"
 
 namespace engine {
@@ -178,6 +179,7 @@ void LuaState::Open() {
     core_->owner = this;
     lua_State* L = L_;
     luaL_openlibs(L);
+    lua_detail::InstallScriptReader(L);
 
     lua_pushlightuserdata(L, const_cast<char*>(&kStateKey));
     lua_pushlightuserdata(L, this);
@@ -210,6 +212,30 @@ void LuaState::Open() {
     lua_pop(L, 1);
     enumBaseRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
 
+    MakeObjectMetatables();
+
+    lua_pushcfunction(L, LuaGuard<&PrintBody>);
+    lua_setglobal(L, "print");
+
+    // The 64-bit integer helpers.
+    PushTraceback(L);
+    if (luaL_loadbuffer(L, lua_detail::kInt64Helpers, std::strlen(lua_detail::kInt64Helpers),
+                        "=int64") != 0 ||
+        lua_pcall(L, 0, 2, 1) != 0) {
+        const std::string message = TextAt(L, -1);
+        lua_settop(L, 0);
+        throw LuaException(message);
+    }
+    int64KindRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
+    int64BoxRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_settop(L, 0);
+
+    RunValueScripts();
+}
+
+// The one metatable of array objects and the one of callback objects.
+void LuaState::MakeObjectMetatables() {
+    lua_State* L = L_;
     lua_createtable(L, 0, 5);
     lua_pushcfunction(L, lua_detail::ArrayIndex);
     lua_setfield(L, -2, "__index");
@@ -229,24 +255,6 @@ void LuaState::Open() {
     lua_rawgeti(L, LUA_REGISTRYINDEX, toStringRef_);
     lua_setfield(L, -2, "__tostring");
     callbackMetaRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
-
-    lua_pushcfunction(L, LuaGuard<&PrintBody>);
-    lua_setglobal(L, "print");
-
-    // The 64-bit integer helpers.
-    PushTraceback(L);
-    if (luaL_loadbuffer(L, lua_detail::kInt64Helpers, std::strlen(lua_detail::kInt64Helpers),
-                        "=int64") != 0 ||
-        lua_pcall(L, 0, 2, 1) != 0) {
-        const std::string message = TextAt(L, -1);
-        lua_settop(L, 0);
-        throw LuaException(message);
-    }
-    int64KindRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
-    int64BoxRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
-    lua_settop(L, 0);
-
-    RunValueScripts();
 }
 
 void LuaState::RunValueScripts() {
@@ -287,6 +295,7 @@ void LuaState::Dispose() {
     lua_close(L);  // runs the finalizers, which release the host objects
     L_ = nullptr;
     metaRefs_.clear();
+    lazyClasses_.clear();
     moduleDepth_ = 0;
     classDepth_ = 0;
     modulePath_.clear();
@@ -426,6 +435,10 @@ void LuaState::PushMetatable(lua_State* L, const BoundType& type) {
         case BoundKind::Class:
         case BoundKind::Enum:
             break;
+    }
+    if (!lazyClasses_.empty() && GetMetaReference(type) <= 0 && OpenLazyClass(type)) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, GetMetaReference(type));
+        return;
     }
     const int ref = TableReference(type);
     if (ref > 0) {

@@ -134,6 +134,35 @@ public:
     void FlushDelayedReleases();
     size_t delayedReleaseCount() const { return delayed_.size(); }
 
+    // ---- Lazily opened classes (LuaPreload.cpp) -------------------------------------------
+    // The preload pass: Begin puts package.preload and the set of namespaces announced in this
+    // pass on the stack, End takes both off. AddPreLoad does nothing when the type already has
+    // an opener; otherwise it enters the opener under the dotted name into package.preload,
+    // maps the type to it and announces the name's namespace the first time the pass meets it
+    // (an announced namespace table resolves a lazily opened class by name on first read).
+    void BeginPreLoad();
+    void AddPreLoad(const char* name, lua_CFunction opener, const BoundType& type);
+    void EndPreLoad();
+    bool HasOpener(const BoundType& type) const;
+    // Runs the type's opener when it has one that has not run yet (each opener runs once in all,
+    // whether `require` or a push comes first), in a protected call; a failure is logged. True
+    // when the type is registered afterwards.
+    bool OpenLazyClass(const BoundType& type);
+    // Open and close of a lazily opened class's namespace table (the global table for ""),
+    // counted as one open module. EndPreModule leaves the class table of `reference` (a
+    // metatable reference) on L, the opener's one result.
+    void BeginPreModule(const char* ns);
+    void EndPreModule(lua_State* L, int reference);
+
+    // ---- Script files (LuaScriptReader.cpp) --------------------------------------------------
+    // Reads a file through LuaFileUtils (the name passed unchanged) and runs it in a protected
+    // call; throws LuaException when it cannot be opened, does not load or fails.
+    void DoFile(const std::string& fileName);
+    // Starts the scripts' side of the runtime: logs the start and runs the start script, which
+    // opens the framework scripts (the event objects behind the beats, script threads).
+    void Start();
+    static constexpr const char* kStartScript = "luaruntime/start.lua";
+
     // Pushes the traceback handler used by every protected call of the runtime.
     void PushTraceback(lua_State* L) const { lua_rawgeti(L, LUA_REGISTRYINDEX, tracebackRef_); }
     // The traceback the handler recorded at the last script error.
@@ -160,6 +189,7 @@ private:
     void SetMetaReference(const BoundType& type, int ref, bool registered);
     int NewRef(lua_CFunction function);
     void RunValueScripts();
+    void MakeObjectMetatables();
     template <class R>
     std::shared_ptr<R> ToReference(lua_State* L, int idx, int luaType);
     void PushGlobalPath(const std::string& name);
@@ -192,6 +222,15 @@ private:
     int int64KindRef_ = LUA_NOREF;
     int valueRefs_[kLuaValueKinds] = {LUA_NOREF, LUA_NOREF, LUA_NOREF,
                                       LUA_NOREF, LUA_NOREF, LUA_NOREF};
+
+    struct LazyClass {
+        int opener = LUA_NOREF;  // registry reference of the opener function
+        std::string name;        // the dotted name it is preloaded under
+        bool opened = false;
+    };
+    friend struct LuaPreloadAccess;
+    std::unordered_map<uint32_t, LazyClass> lazyClasses_;  // by BoundType::index
+    std::vector<int> preModuleParts_;  // modules each open pre-module holds open
 
     std::unordered_map<int, std::weak_ptr<LuaRef>> refObjects_;  // reference number -> object
     std::vector<std::shared_ptr<LuaRef>> delayed_;
