@@ -15,6 +15,8 @@ find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 # The "pb" script module is built on libprotobuf; protoc makes the test fixtures at build time.
 find_package(Protobuf REQUIRED)
+# zlib inflates compressed protocol payloads (host/net).
+find_package(ZLIB REQUIRED)
 # lua-cjson's Lua 5.1 static library, linked against LuaJIT. Its pkg-config file requires PUC Lua's
 # own, which we do not install, so the archive is found directly.
 find_library(LUA_CJSON_LIBRARY NAMES liblua5.1-cjson.a REQUIRED)
