@@ -42,3 +42,5 @@ find_package(CURL REQUIRED)
 pkg_check_modules(URIPARSER REQUIRED IMPORTED_TARGET liburiparser)
 # OpenSSL makes the self-signed TLS peer of the certificate test.
 find_package(OpenSSL REQUIRED)
+# platform/physics: the 2D world (Box2D 2.4).
+find_package(box2d 2.4 REQUIRED)
