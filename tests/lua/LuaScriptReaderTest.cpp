@@ -121,6 +121,38 @@ TEST_F(ReaderTest, RequireDoesNotReachNativeLibraries) {
     lua_settop(L(), 0);
 }
 
+// The start script and the framework scripts come through the reader like any game script, so
+// a bundle must carry them under these names.
+TEST_F(ReaderTest, StartScriptReadsTheFrameworkThroughTheReader) {
+    const std::string folder = std::string(GAMEHOST_SOURCE_DIR) + "/platform/lua/scripts/";
+    LuaFileUtils::Instance().useBundle = true;
+    LuaFileUtils::Instance().bundleLoader =
+        [this, folder](const std::string& name) -> std::optional<LuaFileUtils::Bytes> {
+        asked_.push_back(name);
+        const std::string file = name.size() > 4 && name.ends_with(".lua") ? name : name + ".lua";
+        std::ifstream in(folder + file, std::ios::binary);
+        if (!in) {
+            return std::nullopt;
+        }
+        return LuaFileUtils::Bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+    };
+    state_.Start();
+    EXPECT_THAT(asked_,
+                ElementsAre(LuaState::kStartScript, "luaruntime/event", "luaruntime/coroutine"));
+    EXPECT_EQ(Evaluate(L(),
+                       "tostring(UpdateBeat) .. ' ' .. tostring(LateUpdateBeat) .. ' ' .. "
+                       "tostring(FixedUpdateBeat)")
+                  .text,
+              "Event UpdateBeat Event LateUpdateBeat Event FixedUpdateBeat");
+    EXPECT_EQ(Evaluate(L(), "type(coroutine.start)").text, "function");
+}
+
+TEST_F(ReaderTest, StartFailsWhenTheBundleLacksTheStartScript) {
+    UseBundle({});
+    EXPECT_THROW(state_.Start(), LuaException);
+}
+
 class SearchPathTest : public ReaderTest {
 protected:
     void SetUp() override {
