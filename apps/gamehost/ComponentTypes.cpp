@@ -1,12 +1,17 @@
 #include "apps/gamehost/ComponentTypes.h"
 
 #include "host/shell/AsyncUtil.h"
+#include "host/shell/AutoRegisterPhysics2DItem.h"
 #include "host/shell/DebugMgr.h"
+#include "host/shell/Physics2DItem.h"
+#include "host/shell/Physics2DMgr.h"
 #include "host/shell/ShowFps.h"
+#include "host/shell/WWWLoader.h"
 #include "host/ui/SplashPanel.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/device/Input.h"
 #include "platform/middleware/tween/Tween.h"
+#include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LODGroup.h"
 #include "platform/ui/UiToolkit.h"
@@ -18,16 +23,22 @@ void RegisterComponentTypes() {
     engine::Camera::Register();
     engine::LODGroup::Register();
     engine::UiToolkit::RegisterComponents();
+    engine::Physics2D::RegisterComponents();
     // Host
     engine::ComponentRegistry::Register<AsyncUtil>("AsyncUtil");
     DebugMgr::Register();
     ShowFps::Register();
+    engine::ComponentRegistry::Register<Physics2DMgr>("Physics2DMgr");
+    engine::ComponentRegistry::Register<Physics2DItem>("Physics2DItem");
+    engine::ComponentRegistry::Register<AutoRegisterPhysics2DItem>("AutoRegisterPhysics2DItem");
+    WWWLoader::Register();
     SplashPanel::Register();
 }
 
 void InstallFrameSystems() {
     engine::Input::InstallInFrameLoop();
     engine::UiToolkit::InstallFrameSystems();
+    engine::Physics2D::InstallInFrameLoop();
     middleware::tween::Tween::Install();
 }
 
