@@ -64,7 +64,7 @@ bool ResolveDynamicType(lua_State* L, const BoundType& dynamic, const BoundType*
     }
     void* current = pointer;
     for (const BoundType* candidate = &dynamic; candidate != nullptr; candidate = candidate->base) {
-        if (state->GetMetaReference(*candidate) > 0 || state->OpenLazyClass(*candidate)) {
+        if (state->GetMetaReference(*candidate) > 0 || state->OpenLazyClass(*candidate, L)) {
             type = candidate;
             pointer = current;
             return true;

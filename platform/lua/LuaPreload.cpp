@@ -189,7 +189,7 @@ bool LuaState::HasOpener(const BoundType& type) const {
     return lazyClasses_.count(type.index) != 0;
 }
 
-bool LuaState::OpenLazyClass(const BoundType& type) {
+bool LuaState::OpenLazyClass(const BoundType& type, lua_State* L) {
     if (L_ == nullptr) {
         return false;
     }
@@ -197,7 +197,9 @@ bool LuaState::OpenLazyClass(const BoundType& type) {
     if (lazy == nullptr || lazy->opened) {
         return GetMetaReference(type) > 0;
     }
-    lua_State* L = L_;
+    if (L == nullptr) {
+        L = L_;
+    }
     const int top = lua_gettop(L);
     const std::string name = lazy->name;
     if (LuaPreloadAccess::Run(*this, L, *lazy) != 0) {

@@ -436,7 +436,7 @@ void LuaState::PushMetatable(lua_State* L, const BoundType& type) {
         case BoundKind::Enum:
             break;
     }
-    if (!lazyClasses_.empty() && GetMetaReference(type) <= 0 && OpenLazyClass(type)) {
+    if (!lazyClasses_.empty() && GetMetaReference(type) <= 0 && OpenLazyClass(type, L)) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, GetMetaReference(type));
         return;
     }

@@ -145,9 +145,10 @@ public:
     void EndPreLoad();
     bool HasOpener(const BoundType& type) const;
     // Runs the type's opener when it has one that has not run yet (each opener runs once in all,
-    // whether `require` or a push comes first), in a protected call; a failure is logged. True
-    // when the type is registered afterwards.
-    bool OpenLazyClass(const BoundType& type);
+    // whether `require` or a push comes first), in a protected call on L (the stack that is
+    // pushing; the main stack for nullptr); a failure is logged. True when the type is
+    // registered afterwards.
+    bool OpenLazyClass(const BoundType& type, lua_State* L = nullptr);
     // Open and close of a lazily opened class's namespace table (the global table for ""),
     // counted as one open module. EndPreModule leaves the class table of `reference` (a
     // metatable reference) on L, the opener's one result.

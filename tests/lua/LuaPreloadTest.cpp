@@ -147,6 +147,24 @@ TEST_F(PreloadTest, ObjectHandedOutAsItsBaseOpensItsDynamicClass) {
     EXPECT_EQ(Evaluate(L(), "thing:Glow()").text, "glowing");
 }
 
+int MakeLamp(lua_State* L) {
+    LuaStack<std::shared_ptr<Lamp>>::Push(L, std::make_shared<Lamp>());
+    return 1;
+}
+
+TEST_F(PreloadTest, PushInsideACoroutineOpensTheClass) {
+    lua_register(L(), "makeLamp", LuaGuard<&MakeLamp>);
+    auto outcome =
+        Evaluate(L(),
+                 "select(2, coroutine.resume(coroutine.create(function() return makeLamp() end)))"
+                 ":Glow()");
+    ASSERT_TRUE(outcome.ok) << outcome.text;
+    EXPECT_EQ(outcome.text, "glowing");
+    EXPECT_EQ(g_lampOpens, 1);
+    EXPECT_EQ(state_.openModules(), 0);
+    EXPECT_EQ(lua_gettop(L()), 0);
+}
+
 TEST_F(PreloadTest, SecondEntryForATypeChangesNothing) {
     state_.BeginPreLoad();
     state_.AddPreLoad("Other.Lamp", LuaOpen_Engine_Climate_Heater, BoundTypeOf<Lamp>());
