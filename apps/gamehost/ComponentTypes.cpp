@@ -3,8 +3,10 @@
 #include "host/shell/AsyncUtil.h"
 #include "host/shell/AutoRegisterPhysics2DItem.h"
 #include "host/shell/DebugMgr.h"
+#include "host/shell/PathMgr.h"
 #include "host/shell/Physics2DItem.h"
 #include "host/shell/Physics2DMgr.h"
+#include "host/shell/ResourceMgr.h"
 #include "host/shell/ShowFps.h"
 #include "host/shell/WWWLoader.h"
 #include "host/ui/SplashPanel.h"
@@ -26,6 +28,8 @@ void RegisterComponentTypes() {
     engine::Physics2D::RegisterComponents();
     // Host
     engine::ComponentRegistry::Register<AsyncUtil>("AsyncUtil");
+    engine::ComponentRegistry::Register<PathMgr>("PathMgr");
+    engine::ComponentRegistry::Register<ResourceMgr>("ResourceMgr");
     DebugMgr::Register();
     ShowFps::Register();
     engine::ComponentRegistry::Register<Physics2DMgr>("Physics2DMgr");
