@@ -1,11 +1,13 @@
 // gamehost-pack: makes content for the host. Sub-commands:
 //   bundle FOLDER OUT [--name NAME] [--deps A,B]   packs a folder of assets into a bundle file
 //   bundle --manifest OUT BUNDLE...                 writes the manifest bundle "dependencies"
+//   scripts, config                                 see ScriptPackCommands.h
 #include <CLI/CLI.hpp>
 
 #include <iostream>
 
 #include "platform/assets/BundlePacker.h"
+#include "tools/pack/ScriptPackCommands.h"
 
 namespace {
 
@@ -56,8 +58,13 @@ int main(int argc, char** argv) {
     auto* depsOption =
         bundle->add_option("--deps", deps, "direct dependencies, comma-separated")->delimiter(',');
 
+    const auto scriptCommands = pack::AddScriptPackCommands(app);
+
     CLI11_PARSE(app, argc, argv);
     try {
+        if (const int code = scriptCommands.Run(); code >= 0) {
+            return code;
+        }
         if (bundle->parsed()) {
             return RunBundle(inputs, manifestOut, name, deps, depsOption->count() > 0);
         }
