@@ -2,6 +2,8 @@
 // under the asset name the script host's mapping looks for, with the trailer behind it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "host/shell/Tessival.h"
 #include "platform/assets/BundlePacker.h"
 #include "tests/scripthost/ScriptHostTestSupport.h"
@@ -23,12 +25,12 @@ protected:
     }
 
     // Packs with the given extra options and returns the deciphered listing's asset names.
-    std::vector<std::string> Pack(const std::string& extra) {
+    std::vector<std::string> Pack(const std::string& extra, const std::string& runtime = "''") {
         const auto out = dir.path() / "scripts64";
         const std::string command = std::string(GAMEHOST_PACK) + " scripts " +
                                     (dir.path() / "scripts").string() + " " + out.string() +
-                                    " --key " + (dir.path() / "key.json").string() +
-                                    " --runtime '' " + extra + " 2>&1";
+                                    " --key " + (dir.path() / "key.json").string() + " --runtime " +
+                                    runtime + " " + extra + " 2>&1";
         std::string output;
         EXPECT_EQ(RunCommand(command, &output), 0) << output;
         file = ReadBytes(out);
@@ -64,6 +66,15 @@ TEST_F(ScriptPackTest, ThirtyTwoBitSetUsesTheNormalFolderAndNoTrailer) {
         EXPECT_EQ(name.rfind("assets/luabuilds/Android/normal/", 0), 0u) << name;
     }
     EXPECT_FALSE(Tessival::GcBuffer.has_value());
+}
+
+TEST_F(ScriptPackTest, TheRuntimesOwnScriptsComeAlong) {
+    const auto names = Pack("", GAMEHOST_SOURCE_DIR "/platform/lua/scripts");
+    const std::string folder = "assets/luabuilds/Android/arm64/";
+    for (const char* script : {"luaruntime/start.lua.bytes", "luaruntime/event.lua.bytes",
+                               "luaruntime/coroutine.lua.bytes", "main.lua.bytes"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), folder + script), names.end()) << script;
+    }
 }
 
 TEST_F(ScriptPackTest, ScriptsThatMapToOneNameAreRefused) {

@@ -70,18 +70,14 @@ std::string AssetName(const std::string& platformFolder, std::string relative) {
     return platformFolder + relative + ".lua.bytes";
 }
 
-// Every .lua file below `root` (value scripts excluded when `skipValues`: the runtime library
-// embeds them), by relative path in sorted order.
-std::vector<std::pair<std::string, fs::path>> LuaFiles(const fs::path& root, bool skipValues) {
+// Every .lua file below `root`, by relative path in sorted order.
+std::vector<std::pair<std::string, fs::path>> LuaFiles(const fs::path& root) {
     std::vector<std::pair<std::string, fs::path>> files;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".lua") {
             continue;
         }
         const std::string relative = fs::relative(entry.path(), root).generic_string();
-        if (skipValues && relative.rfind("values/", 0) == 0) {
-            continue;
-        }
         files.emplace_back(relative, entry.path());
     }
     std::sort(files.begin(), files.end());
@@ -108,12 +104,12 @@ int RunScripts(const ScriptsOptions& options) {
     };
     size_t runtimeCount = 0;
     if (!options.runtime.empty() && fs::is_directory(options.runtime)) {
-        for (const auto& file : LuaFiles(options.runtime, true)) {
+        for (const auto& file : LuaFiles(options.runtime)) {
             add(file);
             ++runtimeCount;
         }
     }
-    for (const auto& file : LuaFiles(options.folder, false)) {
+    for (const auto& file : LuaFiles(options.folder)) {
         add(file);
     }
     const fs::path plain = options.out + ".plain.tmp";
