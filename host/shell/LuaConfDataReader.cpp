@@ -41,6 +41,19 @@ LuaConfDataReader::LuaConfDataReader()
            "AssetBundles/sharecfgdata/")
               .string()) {}
 
+void LuaConfDataReader::SetConfVal(const std::string& configName, int32_t startPos, int32_t size,
+                                   const std::optional<std::string>& configFolderPath,
+                                   engine::LuaState* luaState) {
+    auto& reader = Inst();
+    if (configFolderPath && !configFolderPath->empty()) {
+        reader.SetConfDataFolderPath(*configFolderPath);
+    }
+    if (luaState != nullptr && !luaState->disposed()) {
+        reader.SetLuaState(luaState);
+    }
+    reader.ReadData(configName, startPos, size);
+}
+
 void LuaConfDataReader::ReadData(const std::string& configName, int32_t startPos, int32_t size) {
     if (startPos < 0 || size < 0) {
         throw engine::ArgumentError(texts::kNegativeSlice + std::to_string(startPos) + ", " +

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,12 @@ public:
 
     static LuaConfDataReader& Inst();
     static bool HasInstance() { return _inst != nullptr; }
+
+    // The reading path behind the scripts' `LuaHelper.SetConfVal`: a non-empty folder replaces
+    // the reader's folder and a live state its state (both stay for later calls), then ReadData.
+    static void SetConfVal(const std::string& configName, int32_t startPos, int32_t size,
+                           const std::optional<std::string>& configFolderPath,
+                           engine::LuaState* luaState);
 
     // Loads and runs one slice. Throws engine::ArgumentError (negative offset or size),
     // engine::FileNotFoundError (no such file), engine::IoError (slice past the end of the file),

@@ -180,6 +180,21 @@ TEST_F(ConfigSliceTest, FilesAreCachedByNameUntilClose) {
     EXPECT_EQ(fresh.framedBytes().size(), 10240u);
 }
 
+TEST_F(ConfigSliceTest, SetConfValKeepsFolderAndStateUntilClose) {
+    const auto slices = MakeConfig(dir.path() / "other", "cfg", {"where = 'other'\n"});
+    MakeConfig(defaultFolder, "cfg", {"where = 'homes'\n"});  // same size as 'other'
+    engine::LuaState second;
+    const std::string other = (dir.path() / "other").string();
+    LuaConfDataReader::SetConfVal("cfg", slices[0].offset, slices[0].size, other, &second);
+    // Neither argument again: the folder and the state given before stay.
+    LuaConfDataReader::SetConfVal("cfg", slices[0].offset, slices[0].size, std::string(), nullptr);
+    second.DoString("assert(where == 'other')");
+    state->DoString("assert(where == nil)");
+    LuaConfDataReader::Inst().Close();
+    LuaConfDataReader::SetConfVal("cfg", slices[0].offset, slices[0].size, std::nullopt, nullptr);
+    state->DoString("assert(where == 'homes', where)");
+}
+
 TEST_F(ConfigSliceTest, FailuresReachTheCallerAndRestoreTheStack) {
     const auto slices = MakeConfig(defaultFolder, "cfg", {"a = { 1, 2, 3 }\n", "error('boom')\n"});
     auto& reader = LuaConfDataReader::Inst();
