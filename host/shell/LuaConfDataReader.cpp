@@ -105,7 +105,8 @@ void LuaConfDataReader::ReadBufferFromHost(const std::string& configName, int32_
     if (it == readerDict.end()) {
         const std::string path = GetConfigPath(configName);
         auto file = std::make_unique<std::ifstream>(path, std::ios::binary);
-        if (!file->is_open() || std::filesystem::is_directory(path)) {
+        std::error_code ignored;
+        if (!file->is_open() || std::filesystem::is_directory(path, ignored)) {
             throw engine::FileNotFoundError(texts::kConfigOpenFailed + path);
         }
         it = readerDict.emplace(configName, std::move(file)).first;
