@@ -12,13 +12,19 @@
 #include "host/shell/CameraMgr.h"
 #include "host/ui/NotchAdapt.h"
 #include "host/ui/NotchCanvasAdapt.h"
+#include "platform/core/Errors.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/device/Screen.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiToolkit.h"
 
 namespace {
 
@@ -291,6 +297,34 @@ TEST_F(CameraMgrTest, SetActiveMainCamera) {
     EXPECT_FALSE(camera->sceneObject()->activeSelf());
     mgr->SetActiveMainCamera(true);
     EXPECT_TRUE(camera->sceneObject()->activeSelf());
+}
+
+TEST_F(CameraMgrTest, RaycastGivesTheRaycastersHitsAtTheScreenPoint) {
+    CameraMgr* mgr = Start(2400, 1080);
+    engine::UiToolkit::InstallFrameSystems();
+    engine::SceneObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    auto canvasObject = engine::SceneObject::Create("Canvas");
+    canvasObject->AddComponent<engine::Canvas>();
+    auto* raycaster = canvasObject->AddComponent<engine::GraphicRaycaster>();
+    for (const char* name : {"Back", "Front"}) {
+        auto image = engine::SceneObject::Create(name);
+        image->AddComponent<RectTransform>()->SetParent(canvasObject->transform(), false);
+        image->GetComponent<RectTransform>()->set_sizeDelta({400.0f, 200.0f});
+        image->AddComponent<engine::Image>();
+    }
+    Frame();
+    const std::vector<engine::RaycastResult> hits = mgr->Raycast(raycaster, {1200.0f, 540.0f});
+    engine::PointerEventData direct(engine::EventSystem::current());
+    direct.position = {1200.0f, 540.0f};
+    std::vector<engine::RaycastResult> expected;
+    raycaster->Raycast(direct, expected);
+    ASSERT_EQ(hits.size(), 2u);
+    ASSERT_EQ(expected.size(), 2u);
+    for (size_t i = 0; i < hits.size(); ++i) {
+        EXPECT_EQ(hits[i].gameObject.get(), expected[i].gameObject.get());
+    }
+    EXPECT_TRUE(mgr->Raycast(raycaster, {10.0f, 10.0f}).empty());
+    EXPECT_THROW(mgr->Raycast(nullptr, {0.0f, 0.0f}), engine::NullReferenceError);
 }
 
 }  // namespace
