@@ -1,0 +1,15 @@
+// Fixed texts of the scripts' utility library and the byte, file and component utilities.
+#pragma once
+
+namespace utility_texts {
+// FileHelper.ReadBytes: "ReadFile Path: {0} ReadFile Error {1}".
+inline constexpr const char* kReadFilePath = "ReadFile Path: ";
+inline constexpr const char* kReadFileError = " ReadFile Error ";
+// Our own: relative config paths may not leave the config folder.
+inline constexpr const char* kConfigPathRefused =
+    "FileHelper: the path leaves the Config folder or is absolute: ";
+inline constexpr const char* kConfigReadFailed = "FileHelper: could not read ";
+inline constexpr const char* kFolderMissing = "FileTool: could not find the folder ";
+inline constexpr const char* kEmptyBuffer = "ABEncoder: the buffer is empty";
+inline constexpr const char* kUnknownComponentType = "ComponentUtility: unknown component type ";
+}  // namespace utility_texts
