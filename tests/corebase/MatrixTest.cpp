@@ -3,15 +3,12 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/Math.h"
+#include "tests/corebase/ExpectNear.h"
 
 namespace engine {
 namespace {
 
-void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << actual.ToString();
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << actual.ToString();
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << actual.ToString();
-}
+using corebase_test::ExpectNear;
 
 TEST(Matrix4x4, IndexingIsColumnMajor) {
     Matrix4x4 m = Matrix4x4::Translate(Vector3(5, 6, 7));

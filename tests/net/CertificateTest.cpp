@@ -1,8 +1,6 @@
 // Certificate validation is on: an HTTPS server on 127.0.0.1 with a self-signed certificate,
 // made here with OpenSSL, is refused before any request is sent.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <openssl/ec.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -16,6 +14,7 @@
 #include <thread>
 
 #include "platform/net/CurlHttpBackend.h"
+#include "platform/net/testing/LoopbackSocket.h"
 
 namespace engine {
 namespace {
@@ -53,15 +52,9 @@ public:
         SSL_CTX_use_certificate(context_.get(), cert_.get());
         SSL_CTX_use_PrivateKey(context_.get(), key_.get());
 
-        listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listenFd_, 4);
-        ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        const auto listener = engine::testing::ListenOnLoopback("SelfSignedTlsServer", 4);
+        listenFd_ = listener.fd;
+        port_ = listener.port;
         thread_ = std::thread([this] { Serve(); });
     }
     ~SelfSignedTlsServer() {

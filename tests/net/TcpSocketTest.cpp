@@ -1,9 +1,5 @@
 // TcpSocket against loopback peers on 127.0.0.1: completions, error codes, inline completions.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -14,6 +10,7 @@
 #include "platform/core/Errors.h"
 #include "platform/net/SocketError.h"
 #include "platform/net/TcpSocket.h"
+#include "platform/net/testing/LoopbackSocket.h"
 #include "platform/net/testing/LoopbackTcpServer.h"
 
 namespace engine {
@@ -50,19 +47,6 @@ struct Outcome {
         return [this](int e) { Set(e); };
     }
 };
-
-// A port on 127.0.0.1 that nothing listens on.
-std::uint16_t ClosedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 void ConnectOrFail(TcpSocket& socket, std::uint16_t port) {
     Outcome connected;
@@ -113,7 +97,7 @@ TEST(TcpSocket, ConnectsOnTheIoThreadAndGatherSendsInOrder) {
 TEST(TcpSocket, ReportsRefusedAndNotConnectedInTheSocketNumbering) {
     TcpSocket refused(AddressFamily::InterNetwork);
     Outcome connect;
-    refused.ConnectAsync(kLoopback, ClosedPort(), connect.Connect());
+    refused.ConnectAsync(kLoopback, engine::testing::ClosedLoopbackPort(), connect.Connect());
     ASSERT_TRUE(connect.Wait());
     EXPECT_EQ(*connect.error, ToCode(SocketError::ConnectionRefused));
     EXPECT_FALSE(refused.connected());
@@ -130,7 +114,7 @@ TEST(TcpSocket, ReportsRefusedAndNotConnectedInTheSocketNumbering) {
     TcpSocket v6(AddressFamily::InterNetworkV6);
     EXPECT_EQ(v6.family(), AddressFamily::InterNetworkV6);
     Outcome mismatch;
-    v6.ConnectAsync(kLoopback, ClosedPort(), mismatch.Connect());
+    v6.ConnectAsync(kLoopback, engine::testing::ClosedLoopbackPort(), mismatch.Connect());
     ASSERT_TRUE(mismatch.Wait());
     EXPECT_EQ(*mismatch.error, ToCode(SocketError::AddressFamilyNotSupported));
 

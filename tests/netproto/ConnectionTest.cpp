@@ -1,9 +1,7 @@
 // The connection against peers on 127.0.0.1, with names resolved by an injected resolver: which
 // events are raised at once and which come through the main-thread dispatcher, send queuing
 // and order, address choice, disposal, and frames received as packets.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -23,35 +21,18 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
 #include "platform/net/NameResolver.h"
+#include "platform/net/testing/LoopbackSocket.h"
 #include "platform/net/testing/LoopbackTcpServer.h"
+#include "tests/netproto/FrameBytes.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
 using engine::Dispatcher;
 using engine::testing::LoopbackTcpServer;
+using netproto_test::Bytes;
+using netproto_test::Frame;
+using netproto_test::Join;
 constexpr auto kLimit = std::chrono::seconds(10);
-
-Bytes Frame(std::uint16_t cmd, std::uint16_t idx, std::uint8_t flag, const Bytes& payload) {
-    const auto length = static_cast<std::uint16_t>(payload.size() + 5);
-    Bytes frame{static_cast<std::uint8_t>(length >> 8),
-                static_cast<std::uint8_t>(length),
-                flag,
-                static_cast<std::uint8_t>(cmd >> 8),
-                static_cast<std::uint8_t>(cmd),
-                static_cast<std::uint8_t>(idx >> 8),
-                static_cast<std::uint8_t>(idx)};
-    frame.insert(frame.end(), payload.begin(), payload.end());
-    return frame;
-}
-
-Bytes Join(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
-}
 
 std::shared_ptr<Bytes> Shared(const Bytes& bytes) {
     return std::make_shared<Bytes>(bytes);
@@ -77,33 +58,14 @@ bool PumpUntil(const std::function<bool()>& done) {
     return PollUntil(done, [] { Dispatcher::RunPending(); });
 }
 
-// A port on 127.0.0.1 that nothing listens on.
-std::uint16_t ClosedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 // A peer that accepts one connection and reads only when asked, so that a large send stays in
 // flight for as long as the test wants.
 class HeldReaderPeer {
 public:
     HeldReaderPeer() {
-        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        EXPECT_EQ(::bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        EXPECT_EQ(::listen(listen_, 1), 0);
-        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        const auto listener = engine::testing::ListenOnLoopback("HeldReaderPeer", 1);
+        listen_ = listener.fd;
+        port_ = listener.port;
     }
     ~HeldReaderPeer() {
         if (peer_ >= 0)
@@ -408,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(ConnectionTest, AfterAFailedConnectConnectDoesNothing) {
-    auto connection = Make(ClosedPort());
+    auto connection = Make(engine::testing::ClosedLoopbackPort());
     Recorder recorder;
     recorder.Attach(*connection);
     connection->Connect();

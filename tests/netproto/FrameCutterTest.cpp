@@ -9,31 +9,13 @@
 
 #include "host/net/ReceiveWindow.h"
 #include "platform/core/Errors.h"
+#include "tests/netproto/FrameBytes.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes Frame(std::uint16_t cmd, std::uint16_t idx, std::uint8_t flag, const Bytes& payload) {
-    const auto length = static_cast<std::uint16_t>(payload.size() + 5);
-    Bytes frame{static_cast<std::uint8_t>(length >> 8),
-                static_cast<std::uint8_t>(length),
-                flag,
-                static_cast<std::uint8_t>(cmd >> 8),
-                static_cast<std::uint8_t>(cmd),
-                static_cast<std::uint8_t>(idx >> 8),
-                static_cast<std::uint8_t>(idx)};
-    frame.insert(frame.end(), payload.begin(), payload.end());
-    return frame;
-}
-
-Bytes Join(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
-}
+using netproto_test::Bytes;
+using netproto_test::Frame;
+using netproto_test::Join;
 
 Bytes Counting(std::size_t size) {
     Bytes bytes(size);

@@ -2,15 +2,14 @@
 // worker closes its own descriptor.
 #include "platform/net/testing/LoopbackHttpServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <stdexcept>
+
+#include "platform/net/testing/LoopbackSocket.h"
 
 namespace engine::testing {
 namespace {
@@ -23,17 +22,6 @@ bool SameText(std::string_view a, std::string_view b) {
         return std::tolower(static_cast<unsigned char>(x)) ==
                std::tolower(static_cast<unsigned char>(y));
     });
-}
-
-bool SendAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t wrote = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (wrote <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(wrote));
-    }
-    return true;
 }
 
 // Reads until the head is complete; `data` keeps any body bytes that came with it.
@@ -107,21 +95,9 @@ std::string LoopbackHttpRequest::Header(std::string_view name) const {
 }
 
 LoopbackHttpServer::LoopbackHttpServer() {
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listenFd_ < 0) {
-        throw std::runtime_error("LoopbackHttpServer: no socket");
-    }
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listenFd_, 32) != 0 ||
-        ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        ::close(listenFd_);
-        throw std::runtime_error("LoopbackHttpServer: cannot listen on 127.0.0.1");
-    }
-    port_ = ntohs(address.sin_port);
+    const LoopbackListener listener = ListenOnLoopback("LoopbackHttpServer", 32);
+    listenFd_ = listener.fd;
+    port_ = listener.port;
     acceptor_ = std::thread([this] { AcceptLoop(); });
 }
 
@@ -184,11 +160,8 @@ bool LoopbackHttpServer::WaitForRequests(std::size_t count, std::chrono::millise
 
 void LoopbackHttpServer::AcceptLoop() {
     for (;;) {
-        int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        const int fd = AcceptConnection(listenFd_);
         if (fd < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
             return;
         }
         std::lock_guard lock(mutex_);

@@ -3,32 +3,19 @@
 // closes its own descriptor.
 #include "platform/net/testing/LoopbackTcpServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <stdexcept>
+#include <cerrno>
+
+#include "platform/net/testing/LoopbackSocket.h"
 
 namespace engine::testing {
 
 LoopbackTcpServer::LoopbackTcpServer(Mode mode) : mode_(mode) {
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listenFd_ < 0) {
-        throw std::runtime_error("LoopbackTcpServer: no socket");
-    }
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof address;
-    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listenFd_, 16) != 0 ||
-        ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        ::close(listenFd_);
-        throw std::runtime_error("LoopbackTcpServer: cannot listen on 127.0.0.1");
-    }
-    port_ = ntohs(address.sin_port);
+    const LoopbackListener listener = ListenOnLoopback("LoopbackTcpServer", 16);
+    listenFd_ = listener.fd;
+    port_ = listener.port;
     acceptor_ = std::thread([this] { AcceptLoop(); });
 }
 
@@ -56,11 +43,8 @@ LoopbackTcpServer::~LoopbackTcpServer() {
 
 void LoopbackTcpServer::AcceptLoop() {
     for (;;) {
-        int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        const int fd = AcceptConnection(listenFd_);
         if (fd < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
             return;  // shut down
         }
         std::lock_guard lock(mutex_);
@@ -141,16 +125,7 @@ bool LoopbackTcpServer::Send(const std::vector<std::uint8_t>& bytes) {
     if (connections_.empty() || connections_.back()->fd < 0) {
         return false;
     }
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        ssize_t wrote =
-            ::send(connections_.back()->fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (wrote <= 0) {
-            return false;
-        }
-        sent += static_cast<std::size_t>(wrote);
-    }
-    return true;
+    return SendAll(connections_.back()->fd, bytes.data(), bytes.size());
 }
 
 void LoopbackTcpServer::CloseConnections() {
