@@ -13,3 +13,12 @@ inline constexpr const char* kFolderMissing = "FileTool: could not find the fold
 inline constexpr const char* kEmptyBuffer = "ABEncoder: the buffer is empty";
 inline constexpr const char* kUnknownComponentType = "ComponentUtility: unknown component type ";
 }  // namespace utility_texts
+
+namespace utility_texts {
+inline constexpr const char* kOutOfRange =
+    "Specified argument was out of the range of valid values.";
+inline constexpr const char* kParameterHead = " (Parameter '";
+inline constexpr const char* kParameterTail = "')";
+inline constexpr const char* kNoAddress = "getHostByDomain: no address for ";
+inline constexpr const char* kNoChild = "SetTFChildActive: no child at ";
+}  // namespace utility_texts
