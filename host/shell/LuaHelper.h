@@ -69,6 +69,21 @@ public:
                                          const engine::Vector2& screenPoint,
                                          engine::Camera* camera);
 
+    // Layer names come from the package (platform/assets LayerNames); -1 for no such layer.
+    static int32_t NameToLayer(std::string_view layerName);
+    // Culling mask and volume mask become the named layer's bit (0 for no such layer).
+    static void SetCamCullingMask(engine::Camera* camera, std::string_view layerName);
+    // Culling mask `mask`; the volume mask goes back to the "Default" layer.
+    static void ResetCamCullingMask(engine::Camera* camera, int32_t mask);
+
+    // Sets a curve setting of the main module of the transform's particle system to a constant
+    // curve; engine::ArgumentError for a name that is no setting or a setting without a curve.
+    static void SetParticleMain(engine::Transform* transform, std::string_view propertyName,
+                                float value);
+    // The simulation speed of every particle system on the object and its active children.
+    static void SetParticleSpeed(engine::SceneObject* object, float speed);
+    static void Vibrate();
+
     // Logs the toggle, then sets its state with EmptyEvent standing in for its own event, which
     // is put back afterwards (the same object).
     static void ChangeToggleValueWithoutNotify(engine::Toggle* toggle, bool value);

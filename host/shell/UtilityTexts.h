@@ -22,3 +22,8 @@ inline constexpr const char* kParameterTail = "')";
 inline constexpr const char* kNoAddress = "getHostByDomain: no address for ";
 inline constexpr const char* kNoChild = "SetTFChildActive: no child at ";
 }  // namespace utility_texts
+
+namespace utility_texts {
+inline constexpr const char* kNoSuchProperty = "SetParticleMain: the main module has no property ";
+inline constexpr const char* kNotACurve = "SetParticleMain: the property does not take a curve: ";
+}  // namespace utility_texts

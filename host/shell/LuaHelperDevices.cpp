@@ -1,0 +1,81 @@
+// Camera-mask, layer, particle, vibration and collection functions of LuaHelper.
+#include "host/shell/ComponentUtility.h"
+#include "host/shell/LuaHelper.h"
+#include "host/shell/UtilityTexts.h"
+#include "platform/assets/LayerNames.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Handheld.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/CameraRenderData.h"
+#include "platform/render/ParticleSystem.h"
+
+namespace {
+
+template <class T>
+T* Require(T* argument) {
+    if (argument == nullptr || argument->IsDestroyed()) {
+        throw engine::NullReferenceError();
+    }
+    return argument;
+}
+
+int32_t MaskOf(std::string_view layerName) {
+    const int layer = engine::LayerNames::NameToLayer(layerName);
+    return layer < 0 ? 0 : static_cast<int32_t>(1u << static_cast<unsigned>(layer));
+}
+
+engine::CameraRenderData* RenderDataOf(engine::Camera* camera) {
+    return ComponentUtility::GetOrAddComponent<engine::CameraRenderData>(
+        Require(camera->sceneObject()));
+}
+
+}  // namespace
+
+int32_t LuaHelper::NameToLayer(std::string_view layerName) {
+    return engine::LayerNames::NameToLayer(layerName);
+}
+
+void LuaHelper::SetCamCullingMask(engine::Camera* camera, std::string_view layerName) {
+    Require(camera);
+    const int32_t mask = MaskOf(layerName);
+    camera->set_cullingMask(mask);
+    RenderDataOf(camera)->volumeLayerMask = mask;
+}
+
+void LuaHelper::ResetCamCullingMask(engine::Camera* camera, int32_t mask) {
+    Require(camera);
+    camera->set_cullingMask(mask);
+    RenderDataOf(camera)->volumeLayerMask = MaskOf("Default");
+}
+
+void LuaHelper::SetParticleMain(engine::Transform* transform, std::string_view propertyName,
+                                float value) {
+    engine::SceneObject* object = Require(Require(transform)->sceneObject());
+    engine::ParticleSystem* system = Require(object->GetComponent<engine::ParticleSystem>());
+    for (const auto& property : engine::ParticleSystem::MainModuleProperties()) {
+        if (property.name != propertyName) {
+            continue;
+        }
+        if (!property.takesCurve) {
+            throw engine::ArgumentError(std::string(utility_texts::kNotACurve) +
+                                        std::string(propertyName));
+        }
+        system->main().*property.curve = engine::MinMaxCurve{value};
+        return;
+    }
+    throw engine::ArgumentError(std::string(utility_texts::kNoSuchProperty) +
+                                std::string(propertyName));
+}
+
+void LuaHelper::SetParticleSpeed(engine::SceneObject* object, float speed) {
+    for (engine::ParticleSystem* system :
+         Require(object)->GetComponentsInChildren<engine::ParticleSystem>(false)) {
+        system->main().simulationSpeed = speed;
+    }
+}
+
+void LuaHelper::Vibrate() {
+    engine::Handheld::Vibrate();
+}
