@@ -18,6 +18,7 @@
 #include <system_error>
 
 #include "platform/core/Errors.h"
+#include "platform/core/FiniteFloat.h"
 #include "platform/core/Log.h"
 
 namespace engine {
@@ -87,11 +88,11 @@ json FloatToJson(float value) {
 // False when the JSON value is no float of ours.
 bool FloatFromJson(const json& value, float& out) {
     if (value.is_number()) {
-        double d = value.get<double>();
-        if (!(std::fabs(d) <= std::numeric_limits<float>::max())) {
+        const std::optional<float> number = FiniteFloat(value.get<double>());
+        if (!number) {
             return false;
         }
-        out = static_cast<float>(d);
+        out = *number;
         return true;
     }
     if (value.is_string()) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/Errors.h"
+#include "platform/core/FiniteFloat.h"
 #include "platform/physics/PhysicsTexts.h"
 
 namespace engine::physics_detail {
@@ -27,11 +28,11 @@ float Number(const nlohmann::json& value, std::string_view component, std::strin
     if (!value.is_number()) {
         Bad(component, key, "a number");
     }
-    const double number = value.get<double>();
-    if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max()) {
+    const std::optional<float> number = FiniteFloat(value.get<double>());
+    if (!number) {
         Bad(component, key, "a finite single-precision number");
     }
-    return static_cast<float>(number);
+    return *number;
 }
 
 void Numbers(const nlohmann::json& value, std::string_view component, std::string_view key,

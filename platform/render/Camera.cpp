@@ -10,6 +10,7 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Errors.h"
+#include "platform/core/FiniteFloat.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -44,11 +45,11 @@ void ReadFloat(const nlohmann::json& fields, const char* field, float& out) {
     if (!it->is_number()) {
         BadField(field, "a number");
     }
-    double value = it->get<double>();
-    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) {
+    const std::optional<float> value = FiniteFloat(it->get<double>());
+    if (!value) {
         BadField(field, "a finite float");
     }
-    out = static_cast<float>(value);
+    out = *value;
 }
 
 // Four finite floats from a JSON array.
@@ -60,11 +61,11 @@ bool ReadFour(const nlohmann::json& value, float (&out)[4]) {
         if (!value[i].is_number()) {
             return false;
         }
-        double d = value[i].get<double>();
-        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
+        const std::optional<float> number = FiniteFloat(value[i].get<double>());
+        if (!number) {
             return false;
         }
-        out[i] = static_cast<float>(d);
+        out[i] = *number;
     }
     return true;
 }

@@ -1,9 +1,9 @@
 #include "platform/ui/JsonFields.h"
 
-#include <cmath>
 #include <limits>
 
 #include "platform/core/Errors.h"
+#include "platform/core/FiniteFloat.h"
 
 namespace engine::ui_detail {
 namespace {
@@ -20,15 +20,15 @@ const nlohmann::json* Find(const nlohmann::json& fields, std::string_view key) {
     return it == fields.end() ? nullptr : &*it;
 }
 
-float FiniteFloat(const nlohmann::json& value, std::string_view key) {
+float FloatField(const nlohmann::json& value, std::string_view key) {
     if (!value.is_number()) {
         Bad(key, "must be a number");
     }
-    const double number = value.get<double>();
-    if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max()) {
+    const std::optional<float> number = FiniteFloat(value.get<double>());
+    if (!number) {
         Bad(key, "is not a finite float");
     }
-    return static_cast<float>(number);
+    return *number;
 }
 
 void FloatArray(const nlohmann::json& value, std::string_view key, size_t min, size_t max,
@@ -37,7 +37,7 @@ void FloatArray(const nlohmann::json& value, std::string_view key, size_t min, s
         Bad(key, "must be an array of numbers of the right length");
     }
     for (size_t i = 0; i < value.size(); ++i) {
-        out[i] = FiniteFloat(value[i], key);
+        out[i] = FloatField(value[i], key);
     }
 }
 
@@ -54,7 +54,7 @@ bool ReadFloat(const nlohmann::json& fields, std::string_view key, float& out) {
     if (value == nullptr) {
         return false;
     }
-    out = FiniteFloat(*value, key);
+    out = FloatField(*value, key);
     return true;
 }
 
