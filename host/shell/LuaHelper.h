@@ -69,6 +69,11 @@ public:
                                          const engine::Vector2& screenPoint,
                                          engine::Camera* camera);
 
+    // The nearest navigation-mesh point within maxDistance in the areas of areaMask, or the
+    // position itself when there is none.
+    static engine::Vector3 SampleNavMeshPosition(const engine::Vector3& position, float maxDistance,
+                                                 int32_t areaMask);
+
     // Layer names come from the package (platform/assets LayerNames); -1 for no such layer.
     static int32_t NameToLayer(std::string_view layerName);
     // Culling mask and volume mask become the named layer's bit (0 for no such layer).

@@ -5,6 +5,7 @@
 #include "platform/assets/LayerNames.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Handheld.h"
+#include "platform/core/NavMesh.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
@@ -78,4 +79,11 @@ void LuaHelper::SetParticleSpeed(engine::SceneObject* object, float speed) {
 
 void LuaHelper::Vibrate() {
     engine::Handheld::Vibrate();
+}
+
+engine::Vector3 LuaHelper::SampleNavMeshPosition(const engine::Vector3& position, float maxDistance,
+                                                 int32_t areaMask) {
+    engine::NavMeshHit hit;
+    return engine::NavMesh::SamplePosition(position, hit, maxDistance, areaMask) ? hit.position
+                                                                                 : position;
 }

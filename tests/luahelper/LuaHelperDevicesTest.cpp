@@ -5,12 +5,14 @@
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
 #include "host/shell/LuaHelper.h"
 #include "platform/assets/JsonDocument.h"
 #include "platform/assets/LayerNames.h"
 #include "platform/assets/Package.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Handheld.h"
+#include "platform/core/NavMesh.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -128,6 +130,35 @@ TEST(LuaHelperDeviceTest, VibrationRequestsAreCounted) {
     LuaHelper::Vibrate();
     LuaHelper::Vibrate();
     EXPECT_EQ(engine::Handheld::vibrationCount(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NavMeshSampleTest, NearestPointInAllowedAreasOrTheInput) {
+    engine::Runtime::Reset();
+    auto object = engine::SceneObject::Create("Nav");
+    auto* surface = object->AddComponent<engine::NavMeshSurface>();
+    surface->LoadFields(nlohmann::json::parse(R"({"triangles": [
+        {"corners": [[0,0,0],[10,0,0],[0,0,10]], "area": 0},
+        {"corners": [[20,0,0],[30,0,0],[20,0,10]], "area": 3}]})"));
+    const engine::Vector3 above(1, 2, 1);
+    EXPECT_EQ(LuaHelper::SampleNavMeshPosition(above, 5.0f, -1), engine::Vector3(1, 0, 1));
+    // Too far, or only the other area allowed: the input back.
+    EXPECT_EQ(LuaHelper::SampleNavMeshPosition(above, 1.0f, -1), above);
+    EXPECT_EQ(LuaHelper::SampleNavMeshPosition(above, 5.0f, 1 << 3), above);
+    EXPECT_EQ(LuaHelper::SampleNavMeshPosition(engine::Vector3(21, 1, 1), 5.0f, 1 << 3),
+              engine::Vector3(21, 0, 1));
+    // Outside a triangle: the nearest point of its edge.
+    EXPECT_EQ(LuaHelper::SampleNavMeshPosition(engine::Vector3(-1, 0, 5), 5.0f, 1),
+              engine::Vector3(0, 0, 5));
+    object->SetActive(false);
+    EXPECT_EQ(LuaHelper::SampleNavMeshPosition(above, 5.0f, -1), above);
+    EXPECT_THROW(surface->LoadFields(nlohmann::json::parse(
+                     R"({"triangles": [{"corners": [[0,0,0],[1,0,0],[0,0,1]], "area": 32}]})")),
+                 engine::ArgumentError);
+    engine::Runtime::Reset();
 }
 
 }  // namespace
