@@ -4,15 +4,16 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <span>
 
 #include "host/shell/ConfigSliceSplitter.h"
 #include "host/shell/LuaConfDataReader.h"
 #include "host/shell/ScriptBundleKey.h"
 #include "platform/assets/BundlePacker.h"
+#include "platform/assets/TextFile.h"
 #include "tools/pack/ScriptCipher.h"
 
 namespace fs = std::filesystem;
@@ -35,27 +36,14 @@ struct ConfigOptions {
 
 namespace {
 
+// The platform's whole-file reader and crash-safe writer (temporary file beside the target,
+// flushed and renamed over it), so a failed run leaves no half file and no stray temporary.
 std::vector<uint8_t> ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw std::runtime_error("cannot read " + path.string());
-    }
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return engine::ReadFileBytes(path.string());
 }
 
-// Written beside the target and renamed over it, so a failed run leaves no half file.
 void WriteFileAtomically(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    const fs::path temp = path.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            throw std::runtime_error("cannot write " + temp.string());
-        }
-    }
-    fs::rename(temp, path);
+    engine::WriteFileAtomically(path.string(), std::span<const uint8_t>(bytes));
 }
 
 // The asset name the script host's module-name mapping gives a script at this relative path:
