@@ -19,7 +19,9 @@
 #include "platform/ui/Toggle.h"
 
 namespace engine {
+class BehaviourTreeOwner;
 class Camera;
+class FreeLookCamera;
 class Component;
 class LuaState;
 class RectTransform;
@@ -73,6 +75,13 @@ public:
     // position itself when there is none.
     static engine::Vector3 SampleNavMeshPosition(const engine::Vector3& position, float maxDistance,
                                                  int32_t areaMask);
+
+    // Light-map index and scale-offset from the source's renderer to the target's.
+    static void CopyLightMap(engine::SceneObject* source, engine::SceneObject* target);
+    static void BehaviourTreeSetIntVariableValue(engine::BehaviourTreeOwner* owner,
+                                                 const std::string& name, int32_t value);
+    // The horizontal axis value becomes x, the vertical y.
+    static void SetOrbitCameraXAndY(engine::FreeLookCamera* camera, float x, float y);
 
     // Layer names come from the package (platform/assets LayerNames); -1 for no such layer.
     static int32_t NameToLayer(std::string_view layerName);

@@ -3,6 +3,7 @@
 #include "host/shell/LuaHelper.h"
 #include "host/shell/UtilityTexts.h"
 #include "platform/assets/LayerNames.h"
+#include "platform/core/BehaviourTreeOwner.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Handheld.h"
 #include "platform/core/NavMesh.h"
@@ -10,7 +11,9 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraRenderData.h"
+#include "platform/render/FreeLookCamera.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/Renderer.h"
 
 namespace {
 
@@ -86,4 +89,22 @@ engine::Vector3 LuaHelper::SampleNavMeshPosition(const engine::Vector3& position
     engine::NavMeshHit hit;
     return engine::NavMesh::SamplePosition(position, hit, maxDistance, areaMask) ? hit.position
                                                                                  : position;
+}
+
+void LuaHelper::CopyLightMap(engine::SceneObject* source, engine::SceneObject* target) {
+    const engine::Renderer* from = Require(Require(source)->GetComponent<engine::Renderer>());
+    engine::Renderer* to = Require(Require(target)->GetComponent<engine::Renderer>());
+    to->lightmapIndex = from->lightmapIndex;
+    to->lightmapScaleOffset = from->lightmapScaleOffset;
+}
+
+void LuaHelper::BehaviourTreeSetIntVariableValue(engine::BehaviourTreeOwner* owner,
+                                                 const std::string& name, int32_t value) {
+    Require(owner)->blackboard().SetVariableValue(name, value);
+}
+
+void LuaHelper::SetOrbitCameraXAndY(engine::FreeLookCamera* camera, float x, float y) {
+    Require(camera);
+    camera->m_XAxis.Value = x;
+    camera->m_YAxis.Value = y;
 }

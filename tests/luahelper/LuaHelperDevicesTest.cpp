@@ -10,6 +10,7 @@
 #include "platform/assets/JsonDocument.h"
 #include "platform/assets/LayerNames.h"
 #include "platform/assets/Package.h"
+#include "platform/core/BehaviourTreeOwner.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Handheld.h"
 #include "platform/core/NavMesh.h"
@@ -18,7 +19,9 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraRenderData.h"
+#include "platform/render/FreeLookCamera.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/Renderer.h"
 
 namespace fs = std::filesystem;
 
@@ -158,6 +161,39 @@ TEST(NavMeshSampleTest, NearestPointInAllowedAreasOrTheInput) {
     EXPECT_THROW(surface->LoadFields(nlohmann::json::parse(
                      R"({"triangles": [{"corners": [[0,0,0],[1,0,0],[0,0,1]], "area": 32}]})")),
                  engine::ArgumentError);
+    engine::Runtime::Reset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LuaHelperStandInTest, LightMapsBlackboardsAndOrbitAxesReadBack) {
+    engine::Runtime::Reset();
+    auto source = engine::SceneObject::Create("Lit");
+    auto target = engine::SceneObject::Create("Copy");
+    auto* from = source->AddComponent<engine::Renderer>();
+    auto* to = target->AddComponent<engine::Renderer>();
+    from->lightmapIndex = 3;
+    from->lightmapScaleOffset = engine::Vector4(0.5f, 0.25f, 0.1f, 0.2f);
+    LuaHelper::CopyLightMap(source.get(), target.get());
+    EXPECT_EQ(to->lightmapIndex, 3);
+    EXPECT_EQ(to->lightmapScaleOffset, from->lightmapScaleOffset);
+    auto bare = engine::SceneObject::Create("Bare");
+    EXPECT_THROW(LuaHelper::CopyLightMap(source.get(), bare.get()), engine::NullReferenceError);
+
+    auto* owner = source->AddComponent<engine::BehaviourTreeOwner>();
+    LuaHelper::BehaviourTreeSetIntVariableValue(owner, "hp", 42);
+    const engine::Blackboard::Value* hp = owner->blackboard().GetVariable("hp");
+    ASSERT_NE(hp, nullptr);
+    EXPECT_EQ(std::get<int32_t>(*hp), 42);
+    EXPECT_THROW(LuaHelper::BehaviourTreeSetIntVariableValue(nullptr, "hp", 1),
+                 engine::NullReferenceError);
+
+    auto* orbit = source->AddComponent<engine::FreeLookCamera>();
+    LuaHelper::SetOrbitCameraXAndY(orbit, 120.0f, 0.75f);
+    EXPECT_EQ(orbit->m_XAxis.Value, 120.0f);
+    EXPECT_EQ(orbit->m_YAxis.Value, 0.75f);
     engine::Runtime::Reset();
 }
 
