@@ -15,6 +15,7 @@
 #include "platform/net/NetTexts.h"
 #include "platform/net/WebRequest.h"
 #include "platform/net/testing/LoopbackHttpServer.h"
+#include "platform/net/testing/PollUntil.h"
 
 namespace engine {
 namespace {
@@ -23,21 +24,7 @@ using testing::LoopbackHttpResponse;
 using testing::LoopbackHttpServer;
 constexpr auto kLimit = std::chrono::seconds(10);
 
-// Bounded: gives up after kLimit. `step` runs between looks (a poll or a dispatcher run).
-template <class Done>
-bool PollUntil(Done done, const std::function<void()>& step = {}) {
-    auto deadline = std::chrono::steady_clock::now() + kLimit;
-    while (!done()) {
-        if (step) {
-            step();
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::yield();
-    }
-    return true;
-}
+using testing::PollUntil;
 
 class CurlHttpTest : public ::testing::Test {
 protected:

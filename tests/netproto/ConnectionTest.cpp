@@ -23,6 +23,7 @@
 #include "platform/net/NameResolver.h"
 #include "platform/net/testing/LoopbackSocket.h"
 #include "platform/net/testing/LoopbackTcpServer.h"
+#include "platform/net/testing/PollUntil.h"
 #include "tests/netproto/FrameBytes.h"
 
 namespace {
@@ -38,20 +39,7 @@ std::shared_ptr<Bytes> Shared(const Bytes& bytes) {
     return std::make_shared<Bytes>(bytes);
 }
 
-// Bounded: false after kLimit. `step` runs between looks.
-bool PollUntil(const std::function<bool()>& done, const std::function<void()>& step = {}) {
-    const auto deadline = std::chrono::steady_clock::now() + kLimit;
-    while (!done()) {
-        if (step) {
-            step();
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::yield();
-    }
-    return true;
-}
+using engine::testing::PollUntil;
 
 // Runs the dispatcher, as the frame loop does, until `done`.
 bool PumpUntil(const std::function<bool()>& done) {
