@@ -97,6 +97,9 @@ public:
     // The simulation speed of every particle system on the object and its active children.
     static void SetParticleSpeed(engine::SceneObject* object, float speed);
     static void Vibrate();
+    // The script host's Collect (cached callbacks of released script functions are dropped);
+    // engine::NullReferenceError without a script host.
+    static void EngineGC();
 
     // Logs the toggle, then sets its state with EmptyEvent standing in for its own event, which
     // is put back afterwards (the same object).

@@ -1,6 +1,7 @@
 // Camera-mask, layer, particle, vibration and collection functions of LuaHelper.
 #include "host/shell/ComponentUtility.h"
 #include "host/shell/LuaHelper.h"
+#include "host/shell/LuaScriptMgr.h"
 #include "host/shell/UtilityTexts.h"
 #include "platform/assets/LayerNames.h"
 #include "platform/core/BehaviourTreeOwner.h"
@@ -107,4 +108,9 @@ void LuaHelper::SetOrbitCameraXAndY(engine::FreeLookCamera* camera, float x, flo
     Require(camera);
     camera->m_XAxis.Value = x;
     camera->m_YAxis.Value = y;
+}
+
+void LuaHelper::EngineGC() {
+    // Host memory is freed as it is dropped; only the script host has something to collect.
+    Require(LuaScriptMgr::Inst())->Collect();
 }

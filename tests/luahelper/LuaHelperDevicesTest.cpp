@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 #include "host/shell/LuaHelper.h"
+#include "host/shell/LuaScriptMgr.h"
 #include "platform/assets/JsonDocument.h"
 #include "platform/assets/LayerNames.h"
 #include "platform/assets/Package.h"
@@ -194,6 +195,21 @@ TEST(LuaHelperStandInTest, LightMapsBlackboardsAndOrbitAxesReadBack) {
     LuaHelper::SetOrbitCameraXAndY(orbit, 120.0f, 0.75f);
     EXPECT_EQ(orbit->m_XAxis.Value, 120.0f);
     EXPECT_EQ(orbit->m_YAxis.Value, 0.75f);
+    engine::Runtime::Reset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LuaHelperCollectTest, NeedsTheScriptHost) {
+    engine::Runtime::Reset();
+    ASSERT_EQ(LuaScriptMgr::Inst(), nullptr);
+    EXPECT_THROW(LuaHelper::EngineGC(), engine::NullReferenceError);
+    auto object = engine::SceneObject::Create("LuaScriptMgr");
+    object->AddComponent<LuaScriptMgr>();
+    ASSERT_NE(LuaScriptMgr::Inst(), nullptr);
+    EXPECT_NO_THROW(LuaHelper::EngineGC());
     engine::Runtime::Reset();
 }
 
