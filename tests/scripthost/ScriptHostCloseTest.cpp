@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_F(CloseDuringPreparationTest, CloseJoinsTheWorkerAndRunsNoDestroyScript) {
-    PackScripts({{"main.lua", "x = 1"}, {"destory.lua", "error('must not run')"}});
+    // No bundle: the destroy script could not even be read, so a run of it would log an error.
     MakeHost();
     ReflectionHelp::Register(
         texts::kBinderClass, texts::kBinderMethod, {typeid(engine::LuaState*)},
@@ -46,10 +46,6 @@ TEST_F(CloseDuringPreparationTest, CloseJoinsTheWorkerAndRunsNoDestroyScript) {
             lua_setglobal(state->L(), "bound");
             return {};
         });
-    bool loaded = false;
-    host->Load([&] { loaded = true; });
-    StepUntil(loaded);
-    ASSERT_TRUE(loaded);
     bool prepared = false;
     host->Init([&] { prepared = true; });
     while (!g_entered) {

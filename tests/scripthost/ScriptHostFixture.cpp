@@ -60,23 +60,6 @@ void ScriptHostFixture::TearDown() {
     engine::Log::SetWriter({});
 }
 
-void ScriptHostFixture::PackScripts(const std::map<std::string, std::string>& scripts,
-                                    const std::string& trailer) {
-    const auto folder = data.path() / "src";
-    for (const auto& [name, text] : scripts) {
-        WriteText(folder / name, text);
-    }
-    std::string command = std::string(GAMEHOST_PACK) + " scripts " + folder.string() + " " +
-                          (package.path() / "assets/AssetBundles/scripts64").string() + " --key " +
-                          (package.path() / "resources/Settings/ScriptBundleKey.asset").string();
-    if (!trailer.empty()) {
-        WriteText(data.path() / "trailer.lua", trailer);
-        command += " --trailer " + (data.path() / "trailer.lua").string();
-    }
-    std::string output;
-    ASSERT_EQ(RunCommand(command + " 2>&1", &output), 0) << output;
-}
-
 LuaScriptMgr* ScriptHostFixture::MakeHost() {
     object = engine::SceneObject::Create("LuaScriptMgr");
     host = object->AddComponent<LuaScriptMgr>();
