@@ -11,6 +11,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <typeinfo>
 
 #include "platform/core/Object.h"
 #include "platform/core/Vector2.h"
@@ -104,6 +107,21 @@ public:
     // Logs the toggle, then sets its state with EmptyEvent standing in for its own event, which
     // is put back afterwards (the same object).
     static void ChangeToggleValueWithoutNotify(engine::Toggle* toggle, bool value);
+
+    // A text dump of a host value from its type's member list (ObMemberList): "null" for a
+    // missing value; obsolete members and members whose text is missing or "null" left out.
+    // Throws engine::ArgumentError for a property with index arguments or an unlisted type.
+    static std::string ShowOb(const void* value, std::type_index type);
+    template <class T>
+    static std::string ShowOb(const T* value) {
+        if constexpr (std::is_polymorphic_v<T>) {
+            // The dump is of the value's own type, read at the start of the whole object.
+            if (value != nullptr) {
+                return ShowOb(dynamic_cast<const void*>(value), std::type_index(typeid(*value)));
+            }
+        }
+        return ShowOb(static_cast<const void*>(value), std::type_index(typeid(T)));
+    }
 
     // Removes every match of the emoji set (single code points, listed flag pairs, keycaps).
     static std::string FilterEmoji(std::string_view text);

@@ -27,3 +27,17 @@ namespace utility_texts {
 inline constexpr const char* kNoSuchProperty = "SetParticleMain: the main module has no property ";
 inline constexpr const char* kNotACurve = "SetParticleMain: the property does not take a curve: ";
 }  // namespace utility_texts
+
+namespace utility_texts {
+// ShowOb.
+inline constexpr const char* kObNull = "null";
+inline constexpr const char* kObTypeHead = "Ob type is : ";
+inline constexpr const char* kObFields = "fields:\n";
+inline constexpr const char* kObColumns = "name     value\n";
+inline constexpr const char* kObMemberSeparator = " -- ";
+inline constexpr const char* kObFieldsEnd = "--------\n";
+inline constexpr const char* kObProperties = "propertys:\n";
+inline constexpr const char* kObEnd = "-------------------\n";
+inline constexpr const char* kObIndexedProperty = "ShowOb: the property needs index arguments: ";
+inline constexpr const char* kObUnlisted = "ShowOb: no member list for the type ";
+}  // namespace utility_texts
