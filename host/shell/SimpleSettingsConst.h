@@ -1,0 +1,4 @@
+// Kept for the scripts' class list; it has no members and nothing uses it.
+#pragma once
+
+class SimpleSettingsConst {};

@@ -1,0 +1,185 @@
+// A start scene as the entry component needs it (overlay camera with its splash panel, a
+// resource manager with a manifest bundle, the version and path managers, the debug console's
+// scroll view), the script host replaced by a recorder, and the process-wide settings reset.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include "host/net/ServerChooseMgr.h"
+#include "host/net/VersionMgr.h"
+#include "host/sdk/AndroidSupportListener.h"
+#include "host/sdk/DownloadTool.h"
+#include "host/sdk/DramselSdkMgr.h"
+#include "host/shell/CameraMgr.h"
+#include "host/shell/DebugMgr.h"
+#include "host/shell/DevicePerformanceUtil.h"
+#include "host/shell/GameMain.h"
+#include "host/shell/GameMainScriptHost.h"
+#include "host/shell/PathAssetPackUtil.h"
+#include "host/shell/PathMgr.h"
+#include "host/shell/SceneOpMgr.h"
+#include "host/ui/SplashPanel.h"
+#include "platform/core/ApplicationEvents.h"
+#include "platform/device/Screen.h"
+
+#include "platform/assets/ObjectTreeReader.h"
+#include "platform/assets/Preferences.h"
+#include "platform/core/ApplicationSettings.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/device/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlobalShaderKeywords.h"
+#include "platform/ui/UiToolkit.h"
+#include "tests/resources/ResourceTestSupport.h"
+
+namespace startup_test {
+
+// What the entry component asked of the script host, in order, with the frame of each call.
+struct ScriptCall {
+    std::string what;  // "Load", "Init", "StartLua", "Close", or a script function's name
+    std::optional<bool> argument;
+    int32_t frame = 0;
+};
+
+// The overlay camera's tree without its camera and splash panel.
+constexpr const char* kOverlayCamera = R"({
+  "name": "OverlayCamera",
+  "children": [
+    {"name": "Adpter", "components": [{"type": "RectTransform"}], "children": [
+      {"name": "top", "components": [{"type": "RectTransform"}]},
+      {"name": "bottom", "components": [{"type": "RectTransform"}]},
+      {"name": "left", "components": [{"type": "RectTransform"}]},
+      {"name": "right", "components": [{"type": "RectTransform"}]}]},
+    {"name": "Overlay", "children": [{"name": "UIMain"}]}]
+})";
+
+class StartupTest : public resources_test::ResourceTest {
+protected:
+    StartupTest() {
+        DevicePerformanceUtil::ResetCache();
+        engine::GlobalShaderKeywords::Reset();
+        engine::ApplicationSettings::Reset();
+        engine::Preferences::Shared().DeleteAll();
+        DRNormalTool::DownloadTool::ClearNotices();
+        DramselSdkMgr::Reset();
+        PathAssetPackUtil::Reset();
+        engine::Input::Reset();
+        engine::Input::InstallInFrameLoop();
+        auto& host = GameMainScriptHost::Current();
+        host.Load = [this](ActionCallback next) { Record("Load", next); };
+        host.Init = [this](ActionCallback next) { Record("Init", next); };
+        host.StartLua = [this] { calls.push_back({"StartLua", {}, engine::Time::frameCount()}); };
+        host.CallFunction = [this](const std::string& name, std::optional<bool> argument) {
+            calls.push_back({name, argument, engine::Time::frameCount()});
+            noticesAtCall.push_back(DRNormalTool::DownloadTool::notices());
+        };
+        host.Close = [this] { calls.push_back({"Close", {}, engine::Time::frameCount()}); };
+        GameMain::startupFailed = [this](const std::string& message) {
+            failures.push_back(message);
+        };
+    }
+    ~StartupTest() override {
+        engine::Runtime::Reset();
+        engine::ComponentRegistry::Clear();
+        GameMainScriptHost::Current() = GameMainScriptHost::ContinueAtOnce();
+        GameMain::startupFailed = {};
+        engine::Input::Reset();
+        PathAssetPackUtil::Reset();
+        DramselSdkMgr::Reset();
+        DevicePerformanceUtil::ResetCache();
+        engine::GlobalShaderKeywords::Reset();
+        engine::ApplicationSettings::Reset();
+        engine::Preferences::Shared().DeleteAll();
+    }
+
+    // Steps named in `holdSteps` keep their continuation in `held` instead of continuing.
+    void Record(const std::string& what, ActionCallback next) {
+        calls.push_back({what, {}, engine::Time::frameCount()});
+        if (holdSteps.count(what) != 0) {
+            held[what] = std::move(next);
+        } else {
+            next.Invoke();
+        }
+    }
+
+    void SetDevice(const std::function<void(engine::DeviceProfile&)>& change) {
+        engine::DeviceProfile profile = engine::DeviceProfile::current();
+        change(profile);
+        engine::DeviceProfile::SetCurrent(profile);
+    }
+
+    // The start scene without the entry object; `withSplash` false leaves the panel out.
+    void BuildStartScene(bool withSplash = true) {
+        WriteTextBundle("ui/login", {}, "Login");
+        WriteManifest();
+        StartManager();
+        object->AddComponent<VersionMgr>();
+        object->AddComponent<PathMgr>();
+        auto mainCamera = engine::SceneObject::Create("MainCamera");
+        mainCamera->set_tag("MainCamera");
+        mainCamera->AddComponent<engine::Camera>()->set_orthographic(true);
+        roots.push_back(mainCamera);
+        engine::UiToolkit::RegisterComponents();
+        auto overlayCamera = engine::BuildObjectTree(nlohmann::json::parse(kOverlayCamera), "test");
+        engine::SceneManager::GetActiveScene()->Adopt(overlayCamera);
+        overlayCameraComponent = overlayCamera->AddComponent<engine::Camera>();
+        if (withSplash) {
+            auto* main = overlayCamera->transform()->Find("Overlay/UIMain")->sceneObject();
+            auto splash = Child(*main, "SplashPanel");
+            splashPanel = engine::HandleOf(splash.get());
+            splash->AddComponent<SplashPanel>();
+            splash->SetActive(false);
+        }
+        roots.push_back(overlayCamera);
+    }
+    std::shared_ptr<engine::SceneObject> Child(engine::SceneObject& parent,
+                                               const std::string& name) {
+        auto child = engine::SceneObject::Create(name);
+        child->transform()->SetParent(parent.transform(), false);
+        return child;
+    }
+
+    GameMain& StartEntry() {
+        entry = engine::SceneObject::Create("GameMain");
+        gameMain = entry->AddComponent<GameMain>();
+        return *gameMain;
+    }
+
+    std::vector<std::string> CallNames() const {
+        std::vector<std::string> names;
+        for (const auto& call : calls) {
+            names.push_back(call.what);
+        }
+        return names;
+    }
+    const ScriptCall* FindCall(const std::string& what) const {
+        for (const auto& call : calls) {
+            if (call.what == what) {
+                return &call;
+            }
+        }
+        return nullptr;
+    }
+
+    std::vector<ScriptCall> calls;
+    std::vector<std::vector<std::string>> noticesAtCall;
+    std::vector<std::string> failures;
+    std::set<std::string> holdSteps;
+    std::map<std::string, ActionCallback> held;
+    std::vector<std::shared_ptr<engine::SceneObject>> roots;
+    engine::Camera* overlayCameraComponent = nullptr;
+    engine::Handle<engine::SceneObject> splashPanel;
+    std::shared_ptr<engine::SceneObject> entry;
+    GameMain* gameMain = nullptr;
+};
+
+}  // namespace startup_test
