@@ -38,6 +38,10 @@ struct ArgumentOutOfRangeError : std::out_of_range {
     std::string paramName;
 };
 
+namespace KVRS::Rendering {
+class FloorTileRenderer;
+}
+
 class LuaHelper {
 public:
     // A toggle value-change event without listeners, made on first use; scripts may replace it.
@@ -85,6 +89,11 @@ public:
                                                  const std::string& name, int32_t value);
     // The horizontal axis value becomes x, the vertical y.
     static void SetOrbitCameraXAndY(engine::FreeLookCamera* camera, float x, float y);
+
+    // The index of the first layer of the renderer's texture configuration with that base-map
+    // name (ordinal), -1 when none has it; a missing configuration is a missing object.
+    static int32_t GetFloorTileRendererLayerIndex(
+        KVRS::Rendering::FloorTileRenderer* floorTileRenderer, std::string_view name);
 
     // Layer names come from the package (platform/assets LayerNames); -1 for no such layer.
     static int32_t NameToLayer(std::string_view layerName);

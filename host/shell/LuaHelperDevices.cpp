@@ -1,4 +1,5 @@
 // Camera-mask, layer, particle, vibration and collection functions of LuaHelper.
+#include "host/render/FloorTileRenderer.h"
 #include "host/shell/ComponentUtility.h"
 #include "host/shell/LuaHelper.h"
 #include "host/shell/LuaScriptMgr.h"
@@ -113,4 +114,19 @@ void LuaHelper::SetOrbitCameraXAndY(engine::FreeLookCamera* camera, float x, flo
 void LuaHelper::EngineGC() {
     // Host memory is freed as it is dropped; only the script host has something to collect.
     Require(LuaScriptMgr::Inst())->Collect();
+}
+
+int32_t LuaHelper::GetFloorTileRendererLayerIndex(
+    KVRS::Rendering::FloorTileRenderer* floorTileRenderer, std::string_view name) {
+    const auto& config = Require(floorTileRenderer)->config;
+    if (!config) {
+        throw engine::NullReferenceError();
+    }
+    const auto& layers = config->layers;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        if (layers[i].baseMapName == name) {
+            return static_cast<int32_t>(i);
+        }
+    }
+    return -1;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
+#include "host/render/FloorTileRenderer.h"
 #include "host/shell/LuaHelper.h"
 #include "host/shell/LuaScriptMgr.h"
 #include "platform/assets/JsonDocument.h"
@@ -210,6 +211,26 @@ TEST(LuaHelperCollectTest, NeedsTheScriptHost) {
     object->AddComponent<LuaScriptMgr>();
     ASSERT_NE(LuaScriptMgr::Inst(), nullptr);
     EXPECT_NO_THROW(LuaHelper::EngineGC());
+    engine::Runtime::Reset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FloorTileLayerTest, FirstLayerWithTheBaseMapName) {
+    engine::Runtime::Reset();
+    auto object = engine::SceneObject::Create("Floor");
+    auto* renderer = object->AddComponent<KVRS::Rendering::FloorTileRenderer>();
+    EXPECT_THROW(LuaHelper::GetFloorTileRendererLayerIndex(renderer, "grass"),
+                 engine::NullReferenceError);
+    renderer->config = std::make_shared<KVRS::Rendering::FloorTileTextureConfig>();
+    renderer->config->layers = {{"sand", "", ""}, {"grass", "b", "i"}, {"grass", "", ""}};
+    EXPECT_EQ(LuaHelper::GetFloorTileRendererLayerIndex(renderer, "grass"), 1);
+    EXPECT_EQ(LuaHelper::GetFloorTileRendererLayerIndex(renderer, "Grass"), -1);
+    EXPECT_EQ(LuaHelper::GetFloorTileRendererLayerIndex(renderer, "b"), -1);
+    EXPECT_THROW(LuaHelper::GetFloorTileRendererLayerIndex(nullptr, "grass"),
+                 engine::NullReferenceError);
     engine::Runtime::Reset();
 }
 
