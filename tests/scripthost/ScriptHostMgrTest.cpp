@@ -3,11 +3,13 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "host/shell/ReflectionHelp.h"
 #include "host/shell/ScriptHostTexts.h"
 #include "host/shell/SysInfoUtil.h"
 #include "platform/core/FrameLoop.h"
+#include "platform/core/Log.h"
 #include "platform/lua/LuaException.h"
 #include "platform/lua/LuaLooper.h"
 #include "platform/lua/LuaState.h"
@@ -22,7 +24,7 @@ using ::testing::Contains;
 using ::testing::HasSubstr;
 namespace texts = scripthost_texts;
 
-// ---- Name mapping ------------------------------------------------------------------------------
+// ---- Name mapping ------------------------------------------------
 
 struct Mapping {
     const char* name;
@@ -70,8 +72,7 @@ TEST(NameMapping, OtherPlatformsAreRefused) {
     }
 }
 
-// ---- The host over a packed bundle
-// ---------------------------------------------------------------
+// ---- The host over a packed bundle -------------------------------
 
 // Scripts report to the test through this global table, read back with InvokeFunction.
 const char* kMain =
@@ -220,8 +221,84 @@ TEST_F(ScriptHostTest, CallsWithoutArraysAndBeforeTheGameIsLoaded) {
     EXPECT_THAT(Lines(LuaLogLevel::Error), Contains(HasSubstr("boom")));
 }
 
-// ---- Close
-// ---------------------------------------------------------------------------------------
+// ---- Preparation -------------------------------------------------
+
+class PreparationTest : public ScriptHostTest {
+protected:
+    void TearDown() override {
+        ReflectionHelp::Unregister(texts::kBinderClass);
+        ReflectionHelp::Unregister(texts::kDelegateClass);
+        ScriptHostTest::TearDown();
+    }
+};
+
+TEST_F(PreparationTest, RegisteredEntryPointsRunInOrderWithTheState) {
+    PackScripts({{"main.lua", kMain}});
+    std::vector<std::string> calls;
+    ReflectionHelp::Register(
+        texts::kBinderClass, texts::kBinderMethod, {typeid(engine::LuaState*)},
+        [&](const std::any&, const std::vector<std::any>& args) -> std::any {
+            lua_State* L = std::any_cast<engine::LuaState*>(args[0])->L();
+            // The stack was emptied after the native modules were opened.
+            const bool empty = lua_gettop(L) == 0;
+            lua_getglobal(L, "pb");
+            calls.push_back(empty && lua_istable(L, -1) ? "bind" : "bind-unprepared");
+            lua_settop(L, 0);
+            return {};
+        });
+    ReflectionHelp::Register(texts::kDelegateClass, texts::kDelegateMethod, {},
+                             [&](const std::any&, const std::vector<std::any>&) -> std::any {
+                                 calls.push_back("delegates");
+                                 return {};
+                             });
+    MakeHost();
+    LoadAndPrepare();
+    EXPECT_EQ(calls, (std::vector<std::string>{"bind", "delegates"}));
+    EXPECT_THAT(engineErrors, testing::Not(Contains(HasSubstr("cannot find type"))));
+}
+
+TEST_F(PreparationTest, AFailingStepLeavesTheStateUnpreparedAndPostsNothing) {
+    ReflectionHelp::Register(texts::kBinderClass, texts::kBinderMethod, {typeid(engine::LuaState*)},
+                             [](const std::any&, const std::vector<std::any>&) -> std::any {
+                                 throw std::runtime_error("binding broke");
+                             });
+    MakeHost();
+    bool prepared = false;
+    host->Init([&] { prepared = true; });
+    while (host->isPreparing()) {
+        std::this_thread::yield();
+    }
+    StepUntil(prepared);
+    EXPECT_FALSE(prepared);
+    EXPECT_FALSE(host->statePrepared.load());
+    EXPECT_EQ(host->GetState(), nullptr);
+    EXPECT_THAT(Lines(LuaLogLevel::Error), Contains("binding broke\n"));
+}
+
+TEST(ReflectionHelpTest, AMethodIsFoundOnlyForTheArgumentTypes) {
+    std::vector<std::string> errors;
+    engine::Log::SetWriter([&](engine::LogType type, std::string_view line) {
+        if (type == engine::LogType::Error) {
+            errors.emplace_back(line);
+        }
+    });
+    ReflectionHelp::Register("Calc, tests", "Twice", {typeid(int)},
+                             [](const std::any&, const std::vector<std::any>& args) -> std::any {
+                                 return std::any_cast<int>(args[0]) * 2;
+                             });
+    EXPECT_EQ(std::any_cast<int>(ReflectionHelp::CallMethod("Calc, tests", "Twice", {}, {21})), 42);
+    EXPECT_FALSE(ReflectionHelp::CallMethod("Calc, tests", "Twice", {}, {2.0}).has_value());
+    EXPECT_FALSE(ReflectionHelp::CallMethod("Calc, tests", "Half", {}, {1}).has_value());
+    EXPECT_FALSE(ReflectionHelp::CallMethod("Calc", "Twice", {}, {1}).has_value());
+    ReflectionHelp::Unregister("Calc, tests");
+    engine::Log::SetWriter({});
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_THAT(errors[0], HasSubstr("cannot find type Calc in  tests"));
+    EXPECT_THAT(errors[1], HasSubstr("cannot find type Calc in  tests"));
+    EXPECT_THAT(errors[2], HasSubstr("cannot find type Calc in "));
+}
+
+// ---- Close -------------------------------------------------------
 
 bool g_destroyed = false;
 
@@ -258,8 +335,7 @@ TEST_F(ScriptHostTest, CloseBeforePreparationRunsNoDestroyScript) {
     EXPECT_TRUE(std::holds_alternative<std::monostate>(host->InvokeFunction("report")));
 }
 
-// ---- Singleton and ABI
-// -----------------------------------------------------------------------------
+// ---- Singleton and ABI -------------------------------------------
 
 TEST_F(ScriptHostTest, ASecondHostStaysInert) {
     MakeHost();
