@@ -38,6 +38,8 @@ struct ArgumentOutOfRangeError : std::out_of_range {
     std::string paramName;
 };
 
+class EventTriggerListener;
+
 namespace KVRS::Rendering {
 class FloorTileRenderer;
 }
@@ -112,6 +114,9 @@ public:
     // The script host's Collect (cached callbacks of released script functions are dropped);
     // engine::NullReferenceError without a script host.
     static void EngineGC();
+
+    // Hands a pointer event of the current event system to the listener's end-of-drag relay.
+    static void triggerEndDrag(EventTriggerListener* listener);
 
     // Logs the toggle, then sets its state with EmptyEvent standing in for its own event, which
     // is put back afterwards (the same object).

@@ -2,6 +2,7 @@
 #include "host/shell/ComponentUtility.h"
 #include "host/shell/LuaHelper.h"
 #include "host/shell/UtilityTexts.h"
+#include "host/ui/EventTriggerListener.h"
 #include "platform/core/Component.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
@@ -9,6 +10,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/EventData.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
 
@@ -162,4 +165,10 @@ void LuaHelper::ChangeToggleValueWithoutNotify(engine::Toggle* toggle, bool valu
     } restore{toggle, kept};
     toggle->set_onValueChanged(EmptyEvent);
     toggle->set_isOn(value);
+}
+
+void LuaHelper::triggerEndDrag(EventTriggerListener* listener) {
+    Require(listener);
+    engine::PointerEventData eventData(engine::EventSystem::current());
+    listener->OnEndDrag(eventData);
 }

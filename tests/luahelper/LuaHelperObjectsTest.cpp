@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/shell/LuaHelper.h"
+#include "host/ui/EventTriggerListener.h"
 #include "platform/core/Callback.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Errors.h"
@@ -13,6 +14,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "platform/ui/EventData.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
 
@@ -153,6 +155,33 @@ TEST_F(LuaHelperObjectsTest, ToggleChangesSilentlyAndKeepsItsEvent) {
     EXPECT_ANY_THROW(LuaHelper::ChangeToggleValueWithoutNotify(toggle, true));
     EXPECT_EQ(toggle->onValueChanged(), own);
     LuaHelper::EmptyEvent->RemoveAllListeners();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LuaHelperObjectsTest, EndDragReachesTheListenersCallbackWithItsObject) {
+    auto* listener = child_->AddComponent<EventTriggerListener>();
+    std::vector<SceneObject*> seen;
+    listener->AddDragEndFunc(EventTriggerListener_PointerCall::FromFunctor(
+        [&seen](SceneObject* object, engine::PointerEventData* data) {
+            ASSERT_NE(data, nullptr);
+            seen.push_back(object);
+        }));
+    LuaHelper::triggerEndDrag(listener);
+    EXPECT_EQ(seen, (std::vector<SceneObject*>{child_.get()}));
+    std::vector<std::string> lines;
+    engine::Log::SetWriter(
+        [&](engine::LogType, std::string_view line) { lines.emplace_back(line); });
+    listener->AddDragEndFunc(EventTriggerListener_PointerCall::FromFunctor(
+        [](SceneObject*, engine::PointerEventData*) { throw std::runtime_error("drag failed"); }));
+    EXPECT_NO_THROW(LuaHelper::triggerEndDrag(listener));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("OnEndDrag:drag failed"), std::string::npos) << lines[0];
+    listener->RemoveDragEndFunc();
+    EXPECT_NO_THROW(LuaHelper::triggerEndDrag(listener));
+    EXPECT_THROW(LuaHelper::triggerEndDrag(nullptr), engine::NullReferenceError);
 }
 
 }  // namespace
