@@ -328,11 +328,10 @@ void LuaScriptMgr::LuaGC() {
 }
 
 void LuaScriptMgr::Collect() {
-    // The runtime's callback map holds its adapters weakly, so entries of callbacks that are gone
-    // already read as absent; what is left to drop are references handed over for release.
-    if (GetState() != nullptr) {
-        luaState->FlushDelayedReleases();
-    }
+    // The runtime keeps its callback adapters weakly: an entry whose host callback is gone already
+    // reads as absent and its slot goes with the next garbage collection, so there is nothing to
+    // sweep by hand. References waiting for delayed release are not touched here: they must stay
+    // valid until the end of the looper's next step.
 }
 
 // ---- Close -----------------------------------------------------------------------------------
