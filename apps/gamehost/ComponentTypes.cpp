@@ -1,12 +1,19 @@
 #include "apps/gamehost/ComponentTypes.h"
 
+#include "host/net/ServerChooseMgr.h"
+#include "host/net/VersionMgr.h"
+#include "host/sdk/AndroidSupportListener.h"
 #include "host/shell/AsyncUtil.h"
 #include "host/shell/AutoRegisterPhysics2DItem.h"
+#include "host/shell/CameraMgr.h"
 #include "host/shell/DebugMgr.h"
+#include "host/shell/GameMain.h"
+#include "host/shell/LuaScriptMgr.h"
 #include "host/shell/PathMgr.h"
 #include "host/shell/Physics2DItem.h"
 #include "host/shell/Physics2DMgr.h"
 #include "host/shell/ResourceMgr.h"
+#include "host/shell/SceneOpMgr.h"
 #include "host/shell/ShowFps.h"
 #include "host/shell/WWWLoader.h"
 #include "host/ui/SplashPanel.h"
@@ -37,6 +44,14 @@ void RegisterComponentTypes() {
     engine::ComponentRegistry::Register<AutoRegisterPhysics2DItem>("AutoRegisterPhysics2DItem");
     WWWLoader::Register();
     SplashPanel::Register();
+    engine::ComponentRegistry::Register<GameMain>(GameMain::kTypeName);
+    engine::ComponentRegistry::Register<LuaScriptMgr>("LuaScriptMgr");
+    engine::ComponentRegistry::Register<VersionMgr>(VersionMgr::kTypeName);
+    // Added by the entry component to its own object; registered so scripts can find them by name.
+    engine::ComponentRegistry::Register<ServerChooseMgr>("ServerChooseMgr");
+    engine::ComponentRegistry::Register<SceneOpMgr>("SceneOpMgr");
+    engine::ComponentRegistry::Register<AndroidSupportListener>("AndroidSupportListener");
+    engine::ComponentRegistry::Register<CameraMgr>("CameraMgr");
 }
 
 void InstallFrameSystems() {

@@ -2,10 +2,16 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "apps/gamehost/ComponentTypes.h"
 #include "apps/gamehost/GameHostOptions.h"
+#include "apps/gamehost/StartSceneCheck.h"
 #include "host/render/TimerMgr.h"
+#include "host/shell/DevicePerformanceUtil.h"
+#include "host/shell/GameMain.h"
+#include "host/shell/StartupTexts.h"
 #include "platform/assets/Package.h"
 #include "platform/assets/Preferences.h"
 #include "platform/assets/SceneLoading.h"
@@ -29,8 +35,26 @@ std::filesystem::path MakeDemoDataFolder() {
     return templ;
 }
 
+// The first failure that ends the run: an incomplete start scene or a failed start-up step.
+std::optional<std::string>& RunFailure() {
+    static std::optional<std::string> failure;
+    return failure;
+}
+
+void Fail(const std::string& message) {
+    if (!RunFailure()) {
+        RunFailure() = message;
+    }
+    engine::FrameLoop::Quit();
+}
+
 void LogSceneLoaded(const std::shared_ptr<engine::Scene>& scene, engine::LoadSceneMode) {
     engine::Log::Info("scene loaded: " + scene->name());
+    if (scene->name() == engine::Package::startScene()) {
+        if (auto missing = gamehost::CheckStartScene()) {
+            Fail(*missing);
+        }
+    }
 }
 
 int Run(gamehost::GameHostOptions options) {
@@ -39,8 +63,9 @@ int Run(gamehost::GameHostOptions options) {
     if (options.demo) {
         options.data = MakeDemoDataFolder();
         options.package = GAMEHOST_DEMO_PACKAGE;
+        // Long enough for the splash and the scripts' first frames.
         if (!options.maxFrames && !options.maxSeconds) {
-            loop.maxFrames = 30;
+            loop.maxSeconds = 3.0;
         }
         engine::Log::Info("demo data folder: " + options.data.string());
     }
@@ -58,6 +83,14 @@ int Run(gamehost::GameHostOptions options) {
     // The render runtime's per-frame hook goes in before the first scene loads.
     engine::FrameLoop::AddEarliestStartup(&KVRS::Rendering::TimerMgr::Initialize);
     engine::FrameLoop::RunEarliestStartup();
+
+    GameMain::startupFailed = [](const std::string& message) {
+        Fail("start-up failed: " + message);
+    };
+    // The pace is fixed when the loop starts; it is the figure the entry component sets while
+    // it wakes (the saved limit, else the processor's default).
+    loop.targetFrameRate = engine::Preferences::Shared().GetInt(
+        startup_texts::kFpsLimitKey, DevicePerformanceUtil::GetDefaultFps());
 
     engine::Package::Open(options.package.string());
     engine::SceneLoading::sceneLoaded().AddListener(
@@ -80,6 +113,11 @@ int Run(gamehost::GameHostOptions options) {
     engine::Preferences::Shared().Save();
     // Scenes go down while every engine service still exists.
     engine::Runtime::Reset();
+    GameMain::startupFailed = {};
+    if (RunFailure()) {
+        std::fprintf(stderr, "gamehost: %s\n", RunFailure()->c_str());
+        return 1;
+    }
     return 0;
 }
 

@@ -204,9 +204,11 @@ void GameMain::Splash(Action next) {
     engine::Handle<engine::SceneObject> panelObject = engine::HandleOf(panel->sceneObject());
     engine::Handle<engine::Camera> cameraHandle = engine::HandleOf(camera);
     panel->sceneObject()->SetActive(true);
+    engine::Log::Info(startup_texts::kSplashShown);
     panel->Splash(Action::FromFunctor([panelObject, cameraHandle, next] {
         if (engine::SceneObject* object = panelObject.get()) {
             engine::Object::Destroy(object);
+            engine::Log::Info(startup_texts::kSplashRemoved);
         }
         if (engine::Camera* overlayCamera = cameraHandle.get()) {
             overlayCamera->set_clearFlags(engine::CameraClearFlags::Depth);

@@ -1,16 +1,43 @@
 #include "host/shell/GameMainScriptHost.h"
 
+#include "host/shell/LuaScriptMgr.h"
+#include "platform/core/Errors.h"
+
+namespace {
+
+LuaScriptMgr& Required() {
+    LuaScriptMgr* host = LuaScriptMgr::Inst();
+    if (host == nullptr) {
+        throw engine::NullReferenceError("the start scene has no LuaScriptMgr");
+    }
+    return *host;
+}
+
+}  // namespace
+
 GameMainScriptHost& GameMainScriptHost::Current() {
-    static GameMainScriptHost current = ContinueAtOnce();
+    static GameMainScriptHost current = OfLuaScriptMgr();
     return current;
 }
 
-GameMainScriptHost GameMainScriptHost::ContinueAtOnce() {
+GameMainScriptHost GameMainScriptHost::OfLuaScriptMgr() {
     GameMainScriptHost host;
-    host.Load = [](engine::Callback<void()> next) { next.Invoke(); };
-    host.Init = [](engine::Callback<void()> next) { next.Invoke(); };
-    host.StartLua = [] {};
-    host.CallFunction = [](const std::string&, std::optional<bool>) {};
-    host.Close = [] {};
+    host.Load = [](engine::Callback<void()> next) { Required().Load([next] { next.Invoke(); }); };
+    host.Init = [](engine::Callback<void()> next) { Required().Init([next] { next.Invoke(); }); };
+    host.StartLua = [] { Required().StartLua(); };
+    host.CallFunction = [](const std::string& name, std::optional<bool> argument) {
+        if (LuaScriptMgr* scripts = LuaScriptMgr::Inst()) {
+            LuaScriptMgr::Args args;
+            if (argument) {
+                args = std::vector<LuaScriptMgr::Value>{LuaScriptMgr::Value(*argument)};
+            }
+            scripts->CallFunction(name, args);
+        }
+    };
+    host.Close = [] {
+        if (LuaScriptMgr* scripts = LuaScriptMgr::Inst()) {
+            scripts->Close();
+        }
+    };
     return host;
 }

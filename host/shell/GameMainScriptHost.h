@@ -1,7 +1,7 @@
 // The script host as the entry component reaches it: load and prepare the script state (chain
 // steps 7 and 8), start the scripts, call global script functions (dropped until the game is
-// loaded), close. The program binds these to the script host; until it does, the two chain steps
-// continue at once and the rest does nothing, so start-up still runs its whole road.
+// loaded), close. The program uses the script host component of the start scene; tests put a
+// recorder in its place.
 #pragma once
 
 #include <functional>
@@ -18,7 +18,9 @@ struct GameMainScriptHost {
     std::function<void(const std::string& name, std::optional<bool> argument)> CallFunction;
     std::function<void()> Close;
 
-    // The binding in use; starts as the continue-at-once one.
+    // The binding in use; starts as OfLuaScriptMgr().
     static GameMainScriptHost& Current();
-    static GameMainScriptHost ContinueAtOnce();
+    // Through LuaScriptMgr's instance. Load, Init and StartLua throw NullReferenceError when the
+    // start scene has no script host; CallFunction and Close then do nothing.
+    static GameMainScriptHost OfLuaScriptMgr();
 };

@@ -13,6 +13,8 @@ inline constexpr const char* kLowKeyword = "LOW_DEVICE_PERFORMANCE";
 
 inline constexpr const char* kOverlayCamera = "OverlayCamera";
 inline constexpr const char* kSplashPanelPath = "OverlayCamera/Overlay/UIMain/SplashPanel";
+inline constexpr const char* kSplashShown = "splash panel shown";
+inline constexpr const char* kSplashRemoved = "splash panel removed";
 // Below "OverlayCamera".
 inline constexpr const char* kSplashPanelChild = "Overlay/UIMain/SplashPanel";
 

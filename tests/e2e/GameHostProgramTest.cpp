@@ -110,4 +110,51 @@ TEST_F(GameHostProgram, DemoRunsOnAFreshDataFolder) {
     EXPECT_NE(result.output.find("scene loaded: Start"), std::string::npos) << result.output;
 }
 
+// The demo's whole start-up road: the splash shown and removed, the script state prepared, the
+// scripts started, and the demo script's own lines, then a clean exit on the time budget.
+TEST_F(GameHostProgram, DemoStartsTheScriptsAfterTheSplash) {
+    auto result = Run({"--demo", "--max-seconds", "3"});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    const auto at = [&result](const char* text) { return result.output.find(text); };
+    for (const char* line :
+         {"splash panel shown", "splash panel removed", "Register lua type time cost: ",
+          "Do main.lua cost time: ", "demo main.lua: the scripts are running",
+          "demo main.lua: ten frames since the scripts started",
+          "demo destory.lua: the scripts are closing"}) {
+        EXPECT_NE(at(line), std::string::npos) << line << "\n" << result.output;
+    }
+    EXPECT_LT(at("splash panel shown"), at("splash panel removed"));
+    EXPECT_LT(at("Register lua type time cost: "), at("demo main.lua: the scripts are running"));
+    EXPECT_LT(at("splash panel removed"), at("demo main.lua: the scripts are running"));
+    EXPECT_EQ(at("start-up failed"), std::string::npos) << result.output;
+}
+
+// Quitting after a few frames, while the chain or the script state's preparation is still
+// under way: a clean exit, and no close script for a state that was never prepared.
+class GameHostEarlyQuit : public GameHostProgram, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GameHostEarlyQuit, EndsCleanlyWithoutTheCloseScript) {
+    auto result = Run({"--demo", "--max-frames", std::to_string(GetParam())});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.output.find("destory"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("demo main.lua"), std::string::npos) << result.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, GameHostEarlyQuit, ::testing::Values(1, 2, 3, 4));
+
+// A start scene without the objects the host looks up by name ends with a message naming them.
+TEST_F(GameHostProgram, AnIncompleteStartSceneIsAClearError) {
+    fs::create_directories(root_ / "package" / "scenes");
+    { std::ofstream(root_ / "package" / "package.json") << R"({"startScene": "Bare"})"; }
+    {
+        std::ofstream(root_ / "package" / "scenes" / "Bare.scene")
+            << R"({"name": "Bare", "roots": [{"name": "Nothing"}]})";
+    }
+    auto args = Folders();
+    args.insert(args.end(), {"--max-frames", "5"});
+    auto result = Run(args);
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find("MainCamera"), std::string::npos) << result.output;
+}
+
 }  // namespace

@@ -90,7 +90,7 @@ protected:
     ~StartupTest() override {
         engine::Runtime::Reset();
         engine::ComponentRegistry::Clear();
-        GameMainScriptHost::Current() = GameMainScriptHost::ContinueAtOnce();
+        GameMainScriptHost::Current() = GameMainScriptHost::OfLuaScriptMgr();
         GameMain::startupFailed = {};
         engine::Input::Reset();
         PathAssetPackUtil::Reset();

@@ -1,0 +1,65 @@
+#include "apps/gamehost/StartSceneCheck.h"
+
+#include "host/shell/GameMain.h"
+#include "host/ui/SplashPanel.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/TaggedObjects.h"
+
+namespace gamehost {
+namespace {
+
+// Below `root`, inactive objects included.
+engine::SceneObject* Below(engine::SceneObject* root, const char* path) {
+    engine::Transform* found = root ? root->transform()->Find(path) : nullptr;
+    return found ? found->sceneObject() : nullptr;
+}
+
+bool IsRect(engine::SceneObject* object) {
+    return object != nullptr &&
+           dynamic_cast<engine::RectTransform*>(object->transform()) != nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> CheckStartScene() {
+    engine::SceneObject* main = engine::SceneObject::Find("/MainCamera");
+    if (main == nullptr || main->GetComponent<engine::Camera>() == nullptr ||
+        !main->CompareTag("MainCamera")) {
+        return "the start scene has no root \"MainCamera\" tagged MainCamera with a camera";
+    }
+    engine::SceneObject* overlay = engine::SceneObject::Find("/OverlayCamera");
+    if (overlay == nullptr || overlay->GetComponent<engine::Camera>() == nullptr) {
+        return "the start scene has no root \"OverlayCamera\" with a camera";
+    }
+    engine::SceneObject* adapter = Below(overlay, "Adpter");
+    if (!IsRect(adapter)) {
+        return "the start scene has no rect \"OverlayCamera/Adpter\"";
+    }
+    for (const char* side : {"top", "bottom", "left", "right"}) {
+        if (!IsRect(Below(adapter, side))) {
+            return std::string("the start scene has no rect \"OverlayCamera/Adpter/") + side + "\"";
+        }
+    }
+    engine::SceneObject* splash = Below(overlay, "Overlay/UIMain/SplashPanel");
+    if (splash == nullptr || splash->GetComponent<SplashPanel>() == nullptr) {
+        return "the start scene has no \"OverlayCamera/Overlay/UIMain/SplashPanel\" with a "
+               "SplashPanel";
+    }
+    engine::SceneObject* canvas = engine::TaggedObjects::FindWithTag("OverlayCanvas");
+    if (Below(canvas, "UIDebug") == nullptr) {
+        return "the start scene has no \"UIDebug\" under the object tagged OverlayCanvas";
+    }
+    if (Below(canvas, "UIOverlay/FpsPanel") == nullptr) {
+        return "the start scene has no \"Overlay/UIOverlay/FpsPanel\"";
+    }
+    engine::SceneObject* entry = engine::SceneObject::Find("/GameMain");
+    if (entry == nullptr || entry->GetComponent<GameMain>() == nullptr) {
+        return "the start scene has no root \"GameMain\" with the entry component";
+    }
+    return std::nullopt;
+}
+
+}  // namespace gamehost
