@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/shell/LuaScriptMgr.h"
 #include "host/shell/StartupTexts.h"
 #include "platform/assets/ObjectTreeReader.h"
 #include "platform/core/ComponentRegistry.h"
@@ -191,6 +192,28 @@ TEST_F(StartupTest, BackKeyCallsTheScriptsThenTheVersionManager) {
     NextFrame();
     ASSERT_EQ(CallNames(), (std::vector<std::string>{"OnApplicationExit"}));
     EXPECT_EQ(VersionMgr::Inst()->backPressCount(), 1);
+}
+
+// With the real script host, before the game is loaded: the script calls are dropped, the host
+// halves of the back key and of pause still happen.
+TEST_F(StartupTest, BeforeTheGameIsLoadedOnlyTheHostHalvesRun) {
+    BuildStartScene();
+    object->AddComponent<LuaScriptMgr>();
+    GameMainScriptHost::Current() = GameMainScriptHost::OfLuaScriptMgr();
+    holdSteps = {"never"};
+    // The start scene of this test has no script bundle: the chain stops at the load.
+    StartEntry();
+    for (int frame = 0; frame < 10; ++frame) {
+        NextFrame();
+    }
+    ASSERT_FALSE(LuaScriptMgr::Inst()->gameLoaded);
+    lines.clear();
+    engine::Input::PressKey(engine::KeyCode::Escape);
+    NextFrame();
+    engine::ApplicationEvents::SendPause(true);
+    EXPECT_EQ(VersionMgr::Inst()->backPressCount(), 1);
+    EXPECT_EQ(DRNormalTool::DownloadTool::notices(), (std::vector<std::string>{"OnPause"}));
+    EXPECT_EQ(CountLines("OnApplication"), 0) << AllLines();
 }
 
 TEST_F(StartupTest, PauseAndResumeReachTheScriptsBeforeTheDownloadLibrary) {
