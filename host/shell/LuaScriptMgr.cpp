@@ -1,5 +1,7 @@
 #include "host/shell/LuaScriptMgr.h"
 
+#include "host/shell/LuaStateHost.h"
+
 #include <algorithm>
 #include <charconv>
 #include <exception>
@@ -266,7 +268,7 @@ void LuaScriptMgr::StartLua() {
 void LuaScriptMgr::StartMain() {
     luaState->DoFile(texts::kMainScript);
     if (const auto& trailer = Morvandel::Tessival::GcBuffer) {
-        scripthost_values::LuaClear(*luaState, *trailer);
+        LuaStateHost::LuaClear(*luaState, *trailer);
     }
 }
 

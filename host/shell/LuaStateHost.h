@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
 class LuaState;
@@ -16,5 +17,10 @@ namespace LuaStateHost {
 // engine::LuaException with the message and the runtime's last traceback.
 void LuaLoadConfigData(engine::LuaState& state, const uint8_t* buffer, size_t size,
                        const std::string& chunkName);
+
+// Loads the script bundle's trailer chunk through the native entry scriptlib_clear and runs it
+// with the runtime's traceback handler; the stack is restored on every path and a load or run
+// failure throws engine::LuaException with the message and the runtime's last traceback.
+void LuaClear(engine::LuaState& state, const std::vector<uint8_t>& buffer);
 
 }  // namespace LuaStateHost

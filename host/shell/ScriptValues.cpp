@@ -1,5 +1,7 @@
 #include "host/shell/ScriptValues.h"
 
+#include "host/shell/LuaStateHost.h"
+
 #include <string>
 
 #include "platform/lua/LuaException.h"
@@ -122,6 +124,10 @@ void CallMember(engine::LuaState& state, engine::LuaTable& table, const char* na
     lua_settop(L, base);
 }
 
+}  // namespace scripthost_values
+
+namespace LuaStateHost {
+
 void LuaClear(engine::LuaState& state, const std::vector<uint8_t>& buffer) {
     lua_State* L = state.L();
     state.PushTraceback(L);
@@ -139,4 +145,4 @@ void LuaClear(engine::LuaState& state, const std::vector<uint8_t>& buffer) {
     lua_settop(L, top - 1);
 }
 
-}  // namespace scripthost_values
+}  // namespace LuaStateHost

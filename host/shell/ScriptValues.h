@@ -20,7 +20,5 @@ LuaScriptMgr::Value Call(engine::LuaState& state, engine::LuaFunction& function,
                          const LuaScriptMgr::Args& args, Spread spread, bool wantResult);
 // table[name](table), when that field is a function.
 void CallMember(engine::LuaState& state, engine::LuaTable& table, const char* name);
-// Loads the trailer chunk through scriptlib_clear and runs it; throws like Call.
-void LuaClear(engine::LuaState& state, const std::vector<uint8_t>& buffer);
 
 }  // namespace scripthost_values
