@@ -1,0 +1,9 @@
+// The fixed-page scroll view; so far only its item callback.
+#pragma once
+
+#include "host/binding/CallbackTypes.h"
+
+class FScrollPage {
+public:
+    using FScrollItemCallback = callbacks::FScrollPage_FScrollItemCallback;
+};

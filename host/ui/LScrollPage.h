@@ -1,0 +1,9 @@
+// The looping page scroll view; so far only its item callback.
+#pragma once
+
+#include "host/binding/CallbackTypes.h"
+
+class LScrollPage {
+public:
+    using LScrollItemCallback = callbacks::LScrollPage_LScrollItemCallback;
+};
