@@ -5,57 +5,13 @@
 #include "host/shell/LuaConfDataReader.h"
 #include "host/shell/LuaHelper.h"
 #include "host/shell/UtilityTexts.h"
+#include "platform/core/Utf8.h"
 #include "platform/net/NameResolver.h"
 
 namespace {
 
-// Outside text may be malformed: a byte that starts no valid sequence decodes to U+FFFD alone.
-std::u32string DecodeUtf8(std::string_view text) {
-    std::u32string out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int extra = lead < 0x80           ? 0
-                          : (lead >> 5) == 0x6  ? 1
-                          : (lead >> 4) == 0xE  ? 2
-                          : (lead >> 3) == 0x1E ? 3
-                                                : -1;
-        char32_t code = extra == 0   ? lead
-                        : extra == 1 ? (lead & 0x1Fu)
-                        : extra == 2 ? (lead & 0x0Fu)
-                                     : (lead & 0x07u);
-        bool valid = extra >= 0 && i + static_cast<std::size_t>(extra) < text.size() + (extra == 0);
-        for (int k = 1; valid && k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            valid = (next & 0xC0u) == 0x80u;
-            code = (code << 6) | (next & 0x3Fu);
-        }
-        static constexpr char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
-        valid = valid && code >= kMinimum[extra < 0 ? 0 : extra] && code <= 0x10FFFF &&
-                !(code >= 0xD800 && code <= 0xDFFF);
-        out.push_back(valid ? code : U'\uFFFD');
-        i += valid ? static_cast<std::size_t>(extra) + 1 : 1;
-    }
-    return out;
-}
-
-void AppendUtf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
+using engine::AppendUtf8;
+using engine::DecodeUtf8;
 
 bool InRanges(char32_t code) {
     for (const auto& range : emoji_ranges::kRanges) {

@@ -1,8 +1,8 @@
-#include "platform/ui/Utf8.h"
+#include "platform/core/Utf8.h"
 
 #include <cstdint>
 
-namespace engine::ui_detail {
+namespace engine {
 
 namespace {
 
@@ -51,8 +51,8 @@ size_t Step(std::string_view text, size_t i, char32_t& out) {
 
 }  // namespace
 
-std::vector<char32_t> DecodeUtf8(std::string_view text) {
-    std::vector<char32_t> out;
+std::u32string DecodeUtf8(std::string_view text) {
+    std::u32string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
         char32_t code = 0;
@@ -92,4 +92,4 @@ void AppendUtf8(std::string& out, char32_t code) {
     }
 }
 
-}  // namespace engine::ui_detail
+}  // namespace engine

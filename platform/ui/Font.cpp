@@ -4,7 +4,7 @@
 #include <map>
 
 #include "platform/core/Errors.h"
-#include "platform/ui/Utf8.h"
+#include "platform/core/Utf8.h"
 
 namespace engine {
 
@@ -48,7 +48,7 @@ void Font::set_lineHeight(float emFraction) {
 void Font::RequestCharactersInTexture(std::string_view characters, int /*size*/,
                                       FontStyle /*style*/) {
     bool grown = false;
-    for (char32_t c : ui_detail::DecodeUtf8(characters)) {
+    for (char32_t c : DecodeUtf8(characters)) {
         grown |= glyphs_.insert(c).second;
     }
     if (!grown) {

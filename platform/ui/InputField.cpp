@@ -4,10 +4,10 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Utf8.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/JsonFields.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/Utf8.h"
 
 namespace engine {
 
@@ -56,7 +56,7 @@ void InputField::set_onEndEdit(std::shared_ptr<SubmitEvent> event) {
 
 void InputField::SetText(std::string text, bool notify) {
     if (character_limit_ > 0) {
-        text.resize(ui_detail::PrefixBytes(text, static_cast<size_t>(character_limit_)));
+        text.resize(PrefixBytes(text, static_cast<size_t>(character_limit_)));
     }
     if (text == text_) {
         UpdateLabel();
@@ -102,8 +102,8 @@ void InputField::Append(std::string_view typed) {
         return;
     }
     std::string next = text_;
-    size_t count = ui_detail::DecodeUtf8(next).size();
-    for (char32_t code : ui_detail::DecodeUtf8(typed)) {
+    size_t count = DecodeUtf8(next).size();
+    for (char32_t code : DecodeUtf8(typed)) {
         if (character_limit_ > 0 && count >= static_cast<size_t>(character_limit_)) {
             break;
         }
@@ -114,7 +114,7 @@ void InputField::Append(std::string_view typed) {
                 continue;  // the validator dropped it
             }
         }
-        ui_detail::AppendUtf8(next, code);
+        AppendUtf8(next, code);
         ++count;
     }
     SetText(std::move(next), true);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Utf8.h"
 #include "platform/ui/Font.h"
-#include "platform/ui/Utf8.h"
 
 namespace engine {
 namespace {
@@ -34,7 +34,7 @@ Lines Break(std::string_view text, const TextMeasure& m, float advance) {
         lines.count += static_cast<int>((run + perLine - 1) / perLine);
     };
     size_t run = 0;
-    for (char32_t c : ui_detail::DecodeUtf8(text)) {
+    for (char32_t c : DecodeUtf8(text)) {
         if (c == U'\n') {
             close(run);
             run = 0;
