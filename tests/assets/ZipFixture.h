@@ -23,7 +23,7 @@ struct ZipFixtureEntry {
 
 inline void WritePythonZip(const TempFolder& temp, const std::string& out,
                            const std::vector<ZipFixtureEntry>& entries) {
-    nlohmann::json spec = nlohmann::json::array();
+    nlohmann::json listing = nlohmann::json::array();
     for (const auto& entry : entries) {
         nlohmann::json item = {{"name", entry.name}, {"method", entry.method}};
         if (entry.file.empty()) {
@@ -31,12 +31,12 @@ inline void WritePythonZip(const TempFolder& temp, const std::string& out,
         } else {
             item["file"] = entry.file;
         }
-        spec.push_back(std::move(item));
+        listing.push_back(std::move(item));
     }
-    const std::string specFile = temp.Write("zip-spec.json", spec.dump());
+    const std::string listingFile = temp.Write("zip-entries.json", listing.dump());
     const std::string command = "python3 \"" GAMEHOST_SOURCE_DIR
                                 "/tests/assets/zipfile_fixture.py\" \"" +
-                                out + "\" \"" + specFile + "\"";
+                                out + "\" \"" + listingFile + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 

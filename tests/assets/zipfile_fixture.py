@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes a zip archive with Python's zipfile, so tests read archives made by another writer.
 
-usage: zipfile_fixture.py OUT.zip SPEC.json
-SPEC.json: a list of {"name": entry name, "method": "stored" | "deflated" | "dir",
+usage: zipfile_fixture.py OUT.zip ENTRIES.json
+ENTRIES.json: a list of {"name": entry name, "method": "stored" | "deflated" | "dir",
                       "text": content | "file": path of the content}
 """
 import json
@@ -14,8 +14,8 @@ METHODS = {"stored": zipfile.ZIP_STORED, "deflated": zipfile.ZIP_DEFLATED}
 
 
 def main():
-    out, spec = sys.argv[1], sys.argv[2]
-    with open(spec, encoding="utf-8") as f:
+    out, listing = sys.argv[1], sys.argv[2]
+    with open(listing, encoding="utf-8") as f:
         entries = json.load(f)
     os.makedirs(os.path.dirname(os.path.abspath(out)), exist_ok=True)
     with zipfile.ZipFile(out, "w") as archive:
