@@ -15,6 +15,7 @@
 #include <typeindex>
 #include <typeinfo>
 
+#include "host/present/PresentCallbacks.h"
 #include "platform/core/Object.h"
 #include "platform/core/Vector2.h"
 #include "platform/core/Vector3.h"
@@ -104,6 +105,10 @@ public:
     // Culling mask `mask`; the volume mask goes back to the "Default" layer.
     static void ResetCamCullingMask(engine::Camera* camera, int32_t mask);
 
+    // The end callback of the object's particle-event component becomes `callback`, replacing
+    // what it held; a missing object or component is a missing object.
+    static void SetParticleEndEvent(engine::SceneObject* object,
+                                    const ParticleObjectCallback& callback);
     // Sets a curve setting of the main module of the transform's particle system to a constant
     // curve; engine::ArgumentError for a name that is no setting or a setting without a curve.
     static void SetParticleMain(engine::Transform* transform, std::string_view propertyName,

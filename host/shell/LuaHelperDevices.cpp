@@ -1,4 +1,5 @@
 // Camera-mask, layer, particle, vibration and collection functions of LuaHelper.
+#include "host/present/ParticleSystemEvent.h"
 #include "host/render/FloorTileRenderer.h"
 #include "host/shell/ComponentUtility.h"
 #include "host/shell/LuaHelper.h"
@@ -73,6 +74,11 @@ void LuaHelper::SetParticleMain(engine::Transform* transform, std::string_view p
     }
     throw engine::ArgumentError(std::string(utility_texts::kNoSuchProperty) +
                                 std::string(propertyName));
+}
+
+void LuaHelper::SetParticleEndEvent(engine::SceneObject* object,
+                                    const ParticleObjectCallback& callback) {
+    Require(Require(object)->GetComponent<ParticleSystemEvent>())->endEvent = callback;
 }
 
 void LuaHelper::SetParticleSpeed(engine::SceneObject* object, float speed) {
