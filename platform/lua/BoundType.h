@@ -21,8 +21,6 @@ namespace engine {
 
 enum class BoundKind : uint8_t { Class, Enum, Array, Callback };
 
-struct LuaCallbackOps;
-
 // Element access of an array object (a std::vector<T> behind a userdata).
 struct ArrayOps {
     size_t (*size)(const void* array);
@@ -43,7 +41,6 @@ struct BoundType {
 
     Object* (*toEngineObject)(void*) = nullptr;  // set for types derived from engine::Object
     const ArrayOps* array = nullptr;
-    const LuaCallbackOps* callback = nullptr;  // set for callback types (LuaCallbackOps.h)
     std::map<int64_t, std::string> enumNames;  // value names, for enums
 
     explicit BoundType(std::type_index t) : type(t) {}
