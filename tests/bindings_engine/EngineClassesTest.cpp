@@ -17,13 +17,10 @@ namespace {
 
 using engine::SceneObject;
 
-// Scripts get hero (with a child "arm"), a second object other, and hero's camera cam; near(v)
-// gives a vector's components rounded to whole numbers, so float noise (and -0) reads alike.
+// Scripts get hero (with a child "arm"), a second object other, and hero's camera cam.
 class EngineClasses : public EngineScriptFixture {
 protected:
     EngineClasses() {
-        Run("function near(v) return string.format('%d %d %d', math.floor(v.x + 0.5), "
-            "math.floor(v.y + 0.5), math.floor(v.z + 0.5)) end");
         Run("hero = engine.SceneObject.New('hero') "
             "arm = engine.SceneObject.New('arm') arm.transform:SetParent(hero.transform) "
             "other = engine.SceneObject.New() "
@@ -53,15 +50,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "tostring(arm.activeSelf) end)()",
                   "falsefalsetrue"},
         ScriptRow{"(function() hero.transform.position = Vector3.New(10, 0, 0) "
-                  "return near(arm.transform.position) end)()",
-                  "10 0 0"},
+                  "return arm.transform.position end)()",
+                  "(10.00, 0.00, 0.00)"},
         ScriptRow{"(function() hero.transform.localScale = Vector3.New(2, 2, 2) "
-                  "return near(hero.transform:TransformPoint(Vector3.New(1, 0, 0))) end)()",
-                  "2 0 0"},
+                  "return hero.transform:TransformPoint(Vector3.New(1, 0, 0)) end)()",
+                  "(2.00, 0.00, 0.00)"},
         ScriptRow{"hero.transform.childCount .. hero.transform:GetChild(0).name", "1arm"},
         ScriptRow{"hero.transform:Find('arm') == arm.transform", "true"},
         ScriptRow{"arm.transform.parent == hero.transform", "true"},
-        ScriptRow{"hero.transform:GetChild(3)", "Transform child out of bounds", true},
+        ScriptRow{"hero.transform:GetChild(3)", "Index was outside the bounds of the array.", true},
         ScriptRow{"engine.Time.timeScale", "1"},
         ScriptRow{"(function() engine.Time.timeScale = 0.5 return engine.Time.timeScale end)()",
                   "0.5"},
@@ -87,8 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptRow{"(function() hero.tag = 'MainCamera' return engine.Camera.main == cam end)()",
                   "true"},
         ScriptRow{"(function() local p = cam:WorldToScreenPoint(Vector3.New(1, 2, 5)) "
-                  "return near(cam:ScreenToWorldPoint(p)) end)()",
-                  "1 2 5"},
+                  "return cam:ScreenToWorldPoint(p) end)()",
+                  "(1.00, 2.00, 5.00)"},
         ScriptRow{"(function() cam.clearFlags = engine.CameraClearFlags.SolidColor "
                   "return cam.clearFlags end)()",
                   "SolidColor"},
@@ -101,41 +98,39 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptRow{"(function() hero.transform.position = Vector3.New(10, 0, 0) "
                   "other.transform.position = Vector3.New(1, 0, 0) "
                   "other.transform:SetParent(hero.transform) "
-                  "return near(other.transform.localPosition) end)()",
-                  "-9 0 0"},
+                  "return other.transform.localPosition end)()",
+                  "(-9.00, 0.00, 0.00)"},
         ScriptRow{"(function() hero.transform.position = Vector3.New(10, 0, 0) "
                   "other.transform.position = Vector3.New(1, 0, 0) "
                   "other.transform:SetParent(hero.transform, false) "
-                  "return near(other.transform.position) end)()",
-                  "11 0 0"},
+                  "return other.transform.position end)()",
+                  "(11.00, 0.00, 0.00)"},
         // Rotate with three arguments: a space enum or an angle decides.
-        ScriptRow{
-            "(function() local t = other.transform "
-            "t:Rotate(Vector3.New(0, 90, 0), engine.Space.World) return near(t.eulerAngles) end)()",
-            "0 90 0"},
+        ScriptRow{"(function() local t = other.transform "
+                  "t:Rotate(Vector3.New(0, 90, 0), engine.Space.World) return t.eulerAngles end)()",
+                  "(0.00, 90.00, 0.00)"},
         ScriptRow{"(function() local t = other.transform t:Rotate(Vector3.up, 45) "
-                  "t:Rotate(Vector3.New(0, 45, 0)) return near(t.eulerAngles) end)()",
-                  "0 90 0"},
+                  "t:Rotate(Vector3.New(0, 45, 0)) return t.eulerAngles end)()",
+                  "(0.00, 90.00, 0.00)"},
         ScriptRow{"other.transform:Rotate(Vector3.up, 'x')",
                   "invalid arguments to method: engine.Transform.Rotate", true},
         // LookAt a transform or a point.
-        ScriptRow{
-            "(function() arm.transform.position = Vector3.New(5, 0, 0) "
-            "other.transform:LookAt(arm.transform) return near(other.transform.forward) end)()",
-            "1 0 0"},
+        ScriptRow{"(function() arm.transform.position = Vector3.New(5, 0, 0) "
+                  "other.transform:LookAt(arm.transform) return other.transform.forward end)()",
+                  "(1.00, 0.00, 0.00)"},
         ScriptRow{"(function() other.transform:LookAt(Vector3.New(0, 0, -3)) "
-                  "return near(other.transform.forward) end)()",
-                  "0 0 -1"},
+                  "return other.transform.forward end)()",
+                  "(0.00, 0.00, -1.00)"},
         // Instantiate: by count, and by type where two overloads take three arguments.
         ScriptRow{"engine.Object.Instantiate(hero).name", "hero(Clone)"},
         ScriptRow{"engine.Object.Instantiate(arm, hero.transform).transform.parent.name", "hero"},
-        ScriptRow{"near(engine.Object.Instantiate(hero, Vector3.New(1, 2, 3), Quaternion.identity)"
-                  ".transform.position)",
-                  "1 2 3"},
+        ScriptRow{"engine.Object.Instantiate(hero, Vector3.New(1, 2, 3), Quaternion.identity)"
+                  ".transform.position",
+                  "(1.00, 2.00, 3.00)"},
         ScriptRow{"(function() hero.transform.position = Vector3.New(4, 0, 0) "
-                  "return near(engine.Object.Instantiate(other, hero.transform, true)"
-                  ".transform.localPosition) end)()",
-                  "-4 0 0"},
+                  "return engine.Object.Instantiate(other, hero.transform, true)"
+                  ".transform.localPosition end)()",
+                  "(-4.00, 0.00, 0.00)"},
         ScriptRow{"engine.Object.Instantiate(hero, 5, 6)",
                   "invalid arguments to method: engine.Object.Instantiate", true},
         ScriptRow{"engine.Object.Instantiate(nil)",
@@ -241,7 +236,8 @@ TEST_F(EngineClasses, InputAndPreferencesReachTheHostsServices) {
     EXPECT_EQ(Eval("engine.Input.GetTouch(0).phase == engine.TouchPhase.Began"), "true");
     EXPECT_EQ(Eval("engine.Input.touches[0].fingerId"), "4");
     EXPECT_EQ(Eval("engine.Input.GetKeyDown(engine.KeyCode.Space)"), "true");
-    EXPECT_EQ(Evaluate("engine.Input.GetTouch(1)").text, "Index out of bounds.");
+    EXPECT_EQ(Evaluate("engine.Input.GetTouch(1)").text,
+              "Index was outside the bounds of the array.");
 
     Run("engine.Preferences.SetInt('level', 12) engine.Preferences.SetString('who', 'ann')");
     EXPECT_EQ(engine::Preferences::Shared().GetInt("level"), 12);

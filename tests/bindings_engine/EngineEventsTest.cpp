@@ -72,7 +72,10 @@ TEST_F(EngineEvents, AFailingScriptListenerFailsTheHostsInvoke) {
 
 TEST_F(EngineEvents, ArgumentsAreCheckedByTheListenerType) {
     const ScriptRow rows[] = {
-        {"ev:AddListener(5)", "test:1: bad argument #1 to 'AddListener' (", true},
+        {"ev:AddListener(5)",
+         "test:1: bad argument #1 to 'AddListener' (callbacks::engine_Events_EventAction_int "
+         "expected, got number)",
+         true},
         {"ev:Invoke('x')", "test:1: bad argument #1 to 'Invoke' (number expected, got string)",
          true},
         {"ev:Invoke()", "no overload for method takes '1' arguments", true},
@@ -83,8 +86,7 @@ TEST_F(EngineEvents, ArgumentsAreCheckedByTheListenerType) {
     for (const ScriptRow& row : rows) {
         const Outcome outcome = Evaluate(row.script);
         EXPECT_EQ(outcome.ok, !row.error) << row.script << ": " << outcome.text;
-        // The listener type's name in the refusal is the runtime's; the rest is fixed.
-        EXPECT_EQ(outcome.text.rfind(row.expected, 0), 0u) << row.script << ": " << outcome.text;
+        EXPECT_EQ(outcome.text, row.expected) << row.script;
     }
 }
 
