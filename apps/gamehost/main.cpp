@@ -8,6 +8,7 @@
 #include "apps/gamehost/ComponentTypes.h"
 #include "apps/gamehost/GameHostOptions.h"
 #include "apps/gamehost/StartSceneCheck.h"
+#include "host/binding/registry/ScriptApiEntryPoints.h"
 #include "host/render/TimerMgr.h"
 #include "host/shell/DevicePerformanceUtil.h"
 #include "host/shell/GameMain.h"
@@ -79,6 +80,7 @@ int Run(gamehost::GameHostOptions options) {
     engine::Preferences::OpenShared(options.data);
 
     gamehost::RegisterComponentTypes();
+    RegisterScriptApiEntryPoints();
     gamehost::InstallFrameSystems();
     // The render runtime's per-frame hook goes in before the first scene loads.
     engine::FrameLoop::AddEarliestStartup(&KVRS::Rendering::TimerMgr::Initialize);
