@@ -1,6 +1,7 @@
 #include "host/bindings/lazy/LazyClassWraps.h"
 
 #include "host/binding/CallbackTypes.h"
+#include "host/bindings/StubWrap.h"
 #include "platform/core/Animation.h"
 #include "platform/lua/LuaBinding.h"
 #include "platform/middleware/skeleton/AnimationState.h"
@@ -12,21 +13,8 @@
 
 using namespace engine::bind;
 
-namespace {
-
-template <class T, class Base>
-void Plain(engine::LuaState& state, const char* name) {
-    auto table = Class<T, Base>(state, name);
-    if constexpr (std::is_base_of_v<engine::Object, T>) {
-        table.Eq();
-    }
-    table.ToString().End();
-}
-
-}  // namespace
-
 void engine_MeshRendererWrap::Register(engine::LuaState& state) {
-    Plain<engine::MeshRenderer, engine::Renderer>(state, "MeshRenderer");
+    bindings::StubWrap<"MeshRenderer", engine::MeshRenderer, engine::Renderer>::Register(state);
 }
 
 void engine_BoxColliderWrap::Register(engine::LuaState& state) {
@@ -38,7 +26,7 @@ void engine_BoxColliderWrap::Register(engine::LuaState& state) {
 }
 
 void engine_MeshColliderWrap::Register(engine::LuaState& state) {
-    Plain<engine::MeshCollider, engine::Collider>(state, "MeshCollider");
+    bindings::StubWrap<"MeshCollider", engine::MeshCollider, engine::Collider>::Register(state);
 }
 
 void engine_SphereColliderWrap::Register(engine::LuaState& state) {
@@ -50,23 +38,25 @@ void engine_SphereColliderWrap::Register(engine::LuaState& state) {
 }
 
 void engine_CharacterControllerWrap::Register(engine::LuaState& state) {
-    Plain<engine::CharacterController, engine::Collider>(state, "CharacterController");
+    bindings::StubWrap<"CharacterController", engine::CharacterController,
+                       engine::Collider>::Register(state);
 }
 
 void engine_CapsuleColliderWrap::Register(engine::LuaState& state) {
-    Plain<engine::CapsuleCollider, engine::Collider>(state, "CapsuleCollider");
+    bindings::StubWrap<"CapsuleCollider", engine::CapsuleCollider, engine::Collider>::Register(
+        state);
 }
 
 void engine_AnimationWrap::Register(engine::LuaState& state) {
-    Plain<engine::Animation, engine::Component>(state, "Animation");
+    bindings::StubWrap<"Animation", engine::Animation, engine::Component>::Register(state);
 }
 
 void engine_AnimationClipWrap::Register(engine::LuaState& state) {
-    Plain<engine::AnimationClip, engine::Object>(state, "AnimationClip");
+    bindings::StubWrap<"AnimationClip", engine::AnimationClip, engine::Object>::Register(state);
 }
 
 void engine_AnimationStateWrap::Register(engine::LuaState& state) {
-    Plain<engine::AnimationState, engine::Object>(state, "AnimationState");
+    bindings::StubWrap<"AnimationState", engine::AnimationState, engine::Object>::Register(state);
 }
 
 void engine_SkinWeightsWrap::Register(engine::LuaState& state) {
@@ -81,11 +71,11 @@ void engine_SkinWeightsWrap::Register(engine::LuaState& state) {
 }
 
 void engine_RenderTextureWrap::Register(engine::LuaState& state) {
-    Plain<engine::RenderTexture, engine::Object>(state, "RenderTexture");
+    bindings::StubWrap<"RenderTexture", engine::RenderTexture, engine::Object>::Register(state);
 }
 
 void engine_RigidbodyWrap::Register(engine::LuaState& state) {
-    Plain<engine::Rigidbody, engine::Component>(state, "Rigidbody");
+    bindings::StubWrap<"Rigidbody", engine::Rigidbody, engine::Component>::Register(state);
 }
 
 // The animation state's two callback types are declared in its class, so its table publishes
@@ -96,8 +86,7 @@ void middleware_skeleton_AnimationStateWrap::Register(engine::LuaState& state) {
         .ToString()
         .CallbackConstructor<callbacks::middleware_skeleton_AnimationState_TrackEntryDelegate>(
             "TrackEntryDelegate")
-        .CallbackConstructor<
-            callbacks::middleware_skeleton_AnimationState_TrackEntryEventDelegate>(
+        .CallbackConstructor<callbacks::middleware_skeleton_AnimationState_TrackEntryEventDelegate>(
             "TrackEntryEventDelegate")
         .End();
 }
