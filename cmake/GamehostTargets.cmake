@@ -9,6 +9,25 @@ else()
   set(GAMEHOST_BUILD_PROGRAMS ON)
 endif()
 
+# The script bindings' template expansions take up to 2.5 GB a compile under the sanitizers, so
+# their compiles share a pool sized by the machine's memory: a wide -j must not exhaust it.
+cmake_host_system_information(RESULT GAMEHOST_MEMORY_MB QUERY TOTAL_PHYSICAL_MEMORY)
+math(EXPR GAMEHOST_HEAVY_JOBS "${GAMEHOST_MEMORY_MB} / 3500")
+if(GAMEHOST_HEAVY_JOBS LESS 1)
+  set(GAMEHOST_HEAVY_JOBS 1)
+endif()
+set_property(GLOBAL APPEND PROPERTY JOB_POOLS gamehost_heavy=${GAMEHOST_HEAVY_JOBS})
+
+# gamehost_heavy_compile(<target>...): compile these targets in the memory-bounded pool (a target
+# the reduced builds do not make is skipped).
+function(gamehost_heavy_compile)
+  foreach(target ${ARGN})
+    if(TARGET ${target})
+      set_property(TARGET ${target} PROPERTY JOB_POOL_COMPILE gamehost_heavy)
+    endif()
+  endforeach()
+endfunction()
+
 # gamehost_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # A library whose headers sit beside its sources; includes are written from the repository root
 # ("platform/core/Log.h"). EXCLUDE_FROM_ALL so the reduced builds compile only what they link.
