@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/binding/NullableText.h"
 #include "host/net/Packet.h"
 #include "host/shell/Carvosk.h"
 #include "host/shell/DebugMgr.h"
@@ -77,8 +78,8 @@ using Ptr = std::shared_ptr<T>;
 template <class T>
 using Array = std::shared_ptr<std::vector<T>>;
 
-using Str = std::string;
-using Obj = std::any;  // the language's general object
+using Str = NullableText;  // a string parameter: a null string reaches scripts as nil
+using Obj = std::any;      // the language's general object
 using GO = Ptr<engine::SceneObject>;
 using RT = Ptr<engine::RectTransform>;
 using Cam = Ptr<engine::Camera>;

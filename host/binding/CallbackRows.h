@@ -3,12 +3,14 @@
 // (the nominal type, its adapter, do-nothing callback, factory operation, check, push and
 // constructor) is expanded from this table; adding a type is one line. Table paths are dotted;
 // the flattened name is the table path with dots as underscores, "_", and the script name.
+// The list comes in four parts (rows 1-40, 41-80, 81-120, 121-155) so that the code made per row
+// is compiled in four translation units of bounded size; GAMEHOST_CALLBACK_ROWS is all of it.
 #pragma once
 
 #include "host/binding/CallbackRowTypes.h"
 
 // clang-format off
-#define GAMEHOST_CALLBACK_ROWS(X) \
+#define GAMEHOST_CALLBACK_ROWS_A(X) \
 X(1, Language, "System", "Action", System_Action, void) \
 X(2, Language, "System", "Action_engine_Scene_engine_LoadSceneMode", System_Action_engine_Scene_engine_LoadSceneMode, void, ScenePtr, engine::LoadSceneMode) \
 X(3, Engine, "engine.Events", "EventAction", engine_Events_EventAction, void) \
@@ -48,7 +50,9 @@ X(36, Language, "System", "Action_object", System_Action_object, void, Obj) \
 X(37, Language, "System", "Action_float", System_Action_float, void, float) \
 X(38, Language, "System", "Action_float_float", System_Action_float_float, void, float, float) \
 X(39, Language, "System", "Action_engine_Color", System_Action_engine_Color, void, engine::Color) \
-X(40, Language, "System", "Action_engine_Color_object", System_Action_engine_Color_object, void, engine::Color, Obj) \
+X(40, Language, "System", "Action_engine_Color_object", System_Action_engine_Color_object, void, engine::Color, Obj)
+
+#define GAMEHOST_CALLBACK_ROWS_B(X) \
 X(41, Language, "System", "Action_engine_Vector2", System_Action_engine_Vector2, void, engine::Vector2) \
 X(42, Language, "System", "Action_engine_Vector3", System_Action_engine_Vector3, void, engine::Vector3) \
 X(43, Language, "System", "Action_float_object", System_Action_float_object, void, float, Obj) \
@@ -88,7 +92,9 @@ X(76, Own, "FScrollPage", "FScrollItemCallback", FScrollPage_FScrollItemCallback
 X(77, Own, "LScrollPage", "LScrollItemCallback", LScrollPage_LScrollItemCallback, void, int, RT) \
 X(78, Language, "System", "Action_engine_PointerEventData", System_Action_engine_PointerEventData, void, Ptr<engine::PointerEventData>) \
 X(79, Own, "CameraMgr", "ListenerCall", CameraMgr_ListenerCall, void, float) \
-X(80, Own, "DRTool.DRScreenShoter", "TakeCallback", DRTool_DRScreenShoter_TakeCallback, void, bool) \
+X(80, Own, "DRTool.DRScreenShoter", "TakeCallback", DRTool_DRScreenShoter_TakeCallback, void, bool)
+
+#define GAMEHOST_CALLBACK_ROWS_C(X) \
 X(81, Own, "DRTool.DRScreenShoter", "DataCallBack", DRTool_DRScreenShoter_DataCallBack, void, Array<uint8_t>) \
 X(82, Own, "DRTool.DRScreenShoter", "SaveCallBack", DRTool_DRScreenShoter_SaveCallBack, void, bool) \
 X(83, Language, "System", "Action_long_int_int_int_string", System_Action_long_int_int_int_string, void, int64_t, int, int, int, Str) \
@@ -128,7 +134,9 @@ X(116, Package, "middleware.media.SoundLibrary", "CueLinkCallback", middleware_m
 X(117, Package, "middleware.media.Sequencer", "StringCbFunc", middleware_media_Sequencer_StringCbFunc, void, Str) \
 X(118, Package, "middleware.media.ErrorHandler", "Callback", middleware_media_ErrorHandler_Callback, void, Str) \
 X(119, Package, "middleware.media.MoviePlayer", "CuePointCallback", middleware_media_MoviePlayer_CuePointCallback, void, middleware::media::MovieEventPoint) \
-X(120, Package, "middleware.media.MoviePlayer", "StatusChangeCallback", middleware_media_MoviePlayer_StatusChangeCallback, void, middleware::media::MovieStatus) \
+X(120, Package, "middleware.media.MoviePlayer", "StatusChangeCallback", middleware_media_MoviePlayer_StatusChangeCallback, void, middleware::media::MovieStatus)
+
+#define GAMEHOST_CALLBACK_ROWS_D(X) \
 X(121, Package, "middleware.media.MoviePlayer", "NativePointerCallback", middleware_media_MoviePlayer_NativePointerCallback, void, void*) \
 X(122, Package, "middleware.media.MoviePlayer", "ShaderDispatchCallback", middleware_media_MoviePlayer_ShaderDispatchCallback, Ptr<engine::Shader>, Ptr<middleware::media::MovieInfo>, bool) \
 X(123, Package, "middleware.media.OutputAnalyzer", "PcmCallback", middleware_media_OutputAnalyzer_PcmCallback, void, Array<float>, Array<float>, int, int) \
@@ -164,4 +172,8 @@ X(152, Language, "System", "Action_middleware_btree_BlackboardVariable", System_
 X(153, Language, "System", "Action_middleware_btree_GraphOwner", System_Action_middleware_btree_GraphOwner, void, Ptr<bt::GraphOwner>) \
 X(154, Language, "System", "Action_middleware_btree_BehaviourTree_middleware_btree_NodeStatus", System_Action_middleware_btree_BehaviourTree_middleware_btree_NodeStatus, void, Ptr<bt::BehaviourTree>, bt::NodeStatus) \
 X(155, Package, "middleware.ik.IKSolver", "UpdateDelegate", middleware_ik_IKSolver_UpdateDelegate, void)
+
+#define GAMEHOST_CALLBACK_ROWS(X) \
+    GAMEHOST_CALLBACK_ROWS_A(X) GAMEHOST_CALLBACK_ROWS_B(X) GAMEHOST_CALLBACK_ROWS_C(X) \
+    GAMEHOST_CALLBACK_ROWS_D(X)
 // clang-format on

@@ -11,7 +11,8 @@ class DelegateFactory {
 public:
     static inline DelegateFactory* factory = nullptr;
 
-    // Empties the registry, then registers every row (four passes).
+    // Empties the registry, registers every row (four passes) and connects the binding
+    // runtime's conversions by run-time type to the registry.
     static void Init();
     // The four passes; fails with the duplicate-key error when a type is registered already.
     static void Register();
@@ -34,17 +35,14 @@ public:
             flag ? engine::LuaAdapterMethod::CallWithSelf : engine::LuaAdapterMethod::Call;
         return DelegateFactoryBase::Bind<T>(adapter, adapter->method);
     }
-    // nil, a callback object of exactly T, or one whose object is gone.
+    // nil, a callback object of exactly T, or a stale one (its host callback is gone).
     template <class T>
     bool Check(lua_State* L, int pos) const {
-        if (lua_type(L, pos) == LUA_TNIL) {
+        if (lua_type(L, pos) == LUA_TNIL || engine::lua_detail::IsStaleObject(L, pos)) {
             return true;
         }
         const engine::lua_detail::ObjectBox* box = engine::lua_detail::ToObjectBox(L, pos);
-        if (box == nullptr) {
-            return false;
-        }
-        return box->pointer == nullptr || box->type == &engine::CallbackTypeOf<T>();
+        return box != nullptr && box->type == &engine::CallbackTypeOf<T>();
     }
     template <class T>
     void Push(lua_State* L, const T& o) const {
@@ -57,22 +55,22 @@ public:
         return slot;
     }
 
-#define GAMEHOST_CALLBACK_OPS(row, owner, table, name, Flat, R, ...)                   \
-    using Flat##_Event = DelegateFactoryBase::RowAdapterOf<callbacks::Flat>;           \
-    callbacks::Flat Flat(const DelegateFactoryBase::FunctionRef& func,                 \
-                         const DelegateFactoryBase::TableRef& self, bool flag) const { \
-        return Make<callbacks::Flat>(func, self, flag);                                \
-    }                                                                                  \
-    bool Check_##Flat(lua_State* L, int pos) const {                                   \
-        return Check<callbacks::Flat>(L, pos);                                         \
-    }                                                                                  \
-    void Push_##Flat(lua_State* L, const callbacks::Flat& o) const {                   \
-        Push(L, o);                                                                    \
-    }
+// Declared here, defined per part of the list (DelegateFactoryRows*.cpp), so that a file
+// including this header instantiates no row's code.
+#define GAMEHOST_CALLBACK_OPS(row, owner, table, name, Flat, R, ...)                  \
+    using Flat##_Event = DelegateFactoryBase::RowAdapterOf<callbacks::Flat>;          \
+    callbacks::Flat Flat(const DelegateFactoryBase::FunctionRef& func,                \
+                         const DelegateFactoryBase::TableRef& self, bool flag) const; \
+    bool Check_##Flat(lua_State* L, int pos) const;                                   \
+    void Push_##Flat(lua_State* L, const callbacks::Flat& o) const;
     GAMEHOST_CALLBACK_ROWS(GAMEHOST_CALLBACK_OPS)
 #undef GAMEHOST_CALLBACK_OPS
 
 private:
+    // The binding runtime's hooks into the registry and the listener types of the engine's
+    // events (DelegateFactoryRuntime.cpp).
+    static void ConnectRuntime();
+
     struct Holder {};
     static inline const Holder holder_{};
 };

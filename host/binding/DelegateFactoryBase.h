@@ -10,6 +10,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <utility>
@@ -50,14 +52,9 @@ public:
     // obj less its first entry whose adapter is present and runs func; obj when none matches.
     template <class T>
     static T RemoveDelegate(const T& obj, const FunctionRef& func) {
-        for (size_t i = 0; i < obj.size(); ++i) {
-            engine::LuaCallbackAdapter* adapter = AdapterOf(obj.entry(i));
-            if (adapter != nullptr && adapter->present() &&
-                engine::LuaRef::Equals(adapter->func().get(), func.get())) {
-                return WithoutEntry(obj, i);
-            }
-        }
-        return obj;
+        return WithoutFirst(obj, [&func](const engine::LuaCallbackAdapter& adapter) {
+            return engine::LuaRef::Equals(adapter.func().get(), func.get());
+        });
     }
     // obj less its first entry bound to an adapter equal to dg's; a dg without a present
     // adapter is taken out as a plain callback.
@@ -67,15 +64,28 @@ public:
         if (wanted == nullptr || !wanted->present()) {
             return obj - dg;
         }
-        for (size_t i = 0; i < obj.size(); ++i) {
-            engine::LuaCallbackAdapter* adapter = AdapterOf(obj.entry(i));
-            if (adapter != nullptr && adapter->present() &&
-                engine::LuaCallbackAdapter::Equals(adapter, wanted)) {
-                return WithoutEntry(obj, i);
-            }
-        }
-        return obj;
+        return WithoutFirst(obj, [wanted](const engine::LuaCallbackAdapter& adapter) {
+            return engine::LuaCallbackAdapter::Equals(&adapter, wanted);
+        });
     }
+    // The runtime's "-" with a script function: obj less its first entry that runs func without
+    // a self table.
+    template <class T>
+    static T RemoveFunction(const T& obj, const FunctionRef& func) {
+        return WithoutFirst(obj, [&func](const engine::LuaCallbackAdapter& adapter) {
+            return engine::LuaRef::Equals(adapter.func().get(), func.get()) &&
+                   !(adapter.self() && adapter.self()->present());
+        });
+    }
+
+    // The same by run-time type, for the binding runtime (DelegateFactoryRuntime.cpp): the
+    // callbacks travel in an any holding the type's C++ value. CreateDelegate raises
+    // "Delegate {0} not register" for a type outside the registry before func is looked at.
+    static std::any CreateDelegate(std::type_index t, const FunctionRef& func);
+    static std::any CreateDelegate(std::type_index t, const FunctionRef& func,
+                                   const TableRef& self);
+    static std::any RemoveDelegate(std::type_index t, const std::any& obj, const std::any& dg);
+    static std::any RemoveFunction(std::type_index t, const std::any& obj, const FunctionRef& func);
 
     // The reuse rule shared by the registry, the per-type creators and the constructors: a
     // missing or released function gives the do-nothing callback; a live adapter cached for the
@@ -161,6 +171,18 @@ private:
         return engine::LuaCallbackAdapter::Find(entry.target);
     }
 
+    // obj less its first entry whose adapter is present and matches; obj when none does.
+    template <class T, class Match>
+    static T WithoutFirst(const T& obj, const Match& matches) {
+        for (size_t i = 0; i < obj.size(); ++i) {
+            const engine::LuaCallbackAdapter* adapter = AdapterOf(obj.entry(i));
+            if (adapter != nullptr && adapter->present() && matches(*adapter)) {
+                return WithoutEntry(obj, i);
+            }
+        }
+        return obj;
+    }
+
     // obj less the entry at index: the removal takes out the last entry equal to it.
     template <class T>
     static T WithoutEntry(const T& obj, size_t index) {
@@ -176,12 +198,17 @@ private:
         return obj;
     }
 
+    // "Delegate {0} not register" with the runtime's name of the type.
+    [[noreturn]] static void ThrowNotRegistered(const std::string& typeName) {
+        throw engine::LuaException(engine::lua_texts::Format(kNotRegistered, typeName));
+    }
+    static constexpr std::string_view kNotRegistered = "Delegate {0} not register";
+
     template <class T>
     static std::function<T(const FunctionRef&, const TableRef&, bool)> Creator() {
         const auto found = dict.find(std::type_index(typeid(T)));
         if (found == dict.end()) {
-            throw engine::LuaException(engine::lua_texts::Format("Delegate {0} not register",
-                                                                 engine::CallbackTypeOf<T>().name));
+            ThrowNotRegistered(engine::CallbackTypeOf<T>().name);
         }
         const DelegateCreate& create = found->second;
         return [&create](const FunctionRef& f, const TableRef& s, bool flag) {

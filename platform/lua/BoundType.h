@@ -21,6 +21,8 @@ namespace engine {
 
 enum class BoundKind : uint8_t { Class, Enum, Array, Callback };
 
+struct LuaCallbackOps;
+
 // Element access of an array object (a std::vector<T> behind a userdata).
 struct ArrayOps {
     size_t (*size)(const void* array);
@@ -41,6 +43,7 @@ struct BoundType {
 
     Object* (*toEngineObject)(void*) = nullptr;  // set for types derived from engine::Object
     const ArrayOps* array = nullptr;
+    const LuaCallbackOps* callback = nullptr;  // set for callback types (LuaCallbackOps.h)
     std::map<int64_t, std::string> enumNames;  // value names, for enums
 
     explicit BoundType(std::type_index t) : type(t) {}

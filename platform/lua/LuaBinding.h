@@ -368,11 +368,22 @@ struct FieldGlue {
     static int GetBody(lua_State* L, int key, [[maybe_unused]] void* self) {
         if constexpr (kInstance) {
             Bound* object = ReadTagged<Bound>(L, key, self);
-            OnObject(object, L, key, [&] { PushResult<decltype((object->*M))>(L, object->*M); });
+            OnObject(object, L, key, [&] { Push<decltype((object->*M))>(L, object->*M); });
         } else {
-            PushResult<decltype((*M))>(L, *M);
+            Push<decltype((*M))>(L, *M);
         }
         return 1;
+    }
+    // An empty callback field reads as its type's do-nothing callback.
+    template <class R, class V>
+    static void Push(lua_State* L, V& value) {
+        if constexpr (kIsCallback<ValueOf<V>>) {
+            if (value.empty()) {
+                lua_detail::PushDoNothing(L, CallbackTypeOf<ValueOf<V>>());
+                return;
+            }
+        }
+        PushResult<R>(L, value);
     }
     static int SetBody(lua_State* L, int key, int value, [[maybe_unused]] void* self) {
         if constexpr (kReadOnly) {
@@ -592,6 +603,10 @@ public:
             base = &baseType;
         }
         state.BeginClass(type, name, base);
+        if constexpr (lua_detail::kIsEvent<T>) {
+            // Metamethods are looked up raw, so every event class carries its own.
+            lua_detail::RegisterEventOperators<T>(state.L());
+        }
     }
 
     // Constructors ("New"), in the order they are tried.

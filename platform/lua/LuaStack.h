@@ -784,11 +784,18 @@ struct LuaCallbackSlots {
     static inline std::function<void(lua_State* L, const T& callback)> push;
 };
 
+namespace lua_detail {
+// The run-time operations of callback type T (LuaCallbackOps.h).
+template <class T>
+const LuaCallbackOps& CallbackOpsOf();
+}  // namespace lua_detail
+
 template <class T>
 const BoundType& CallbackTypeOf() {
     static const BoundType& type = []() -> const BoundType& {
         BoundType& made = BoundTypeOf<T>();
         made.kind = BoundKind::Callback;
+        made.callback = &lua_detail::CallbackOpsOf<T>();
         return made;
     }();
     return type;
@@ -904,3 +911,6 @@ void LuaPush(lua_State* L, const T& value) {
 }
 
 }  // namespace engine
+
+// Callback objects by run-time type build on everything above.
+#include "platform/lua/LuaCallbackOps.h"

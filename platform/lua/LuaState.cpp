@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/lua/LuaBoundary.h"
+#include "platform/lua/LuaCallbackOps.h"
 #include "platform/lua/LuaClassTables.h"
 #include "platform/lua/LuaEmbeddedScripts.h"
 #include "platform/lua/LuaException.h"
@@ -249,11 +250,19 @@ void LuaState::MakeObjectMetatables() {
     lua_setfield(L, -2, "__tostring");
     arrayMetaRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
 
-    lua_createtable(L, 0, 2);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, gcRef_);
+    // Callback objects combine, take entries out and run (LuaCallbackOps.h); a finalized one
+    // stays recognisable as a stale handle.
+    lua_createtable(L, 0, 5);
+    lua_pushcfunction(L, lua_detail::CallbackGc);
     lua_setfield(L, -2, "__gc");
     lua_rawgeti(L, LUA_REGISTRYINDEX, toStringRef_);
     lua_setfield(L, -2, "__tostring");
+    lua_pushcfunction(L, lua_detail::CallbackAdd);
+    lua_setfield(L, -2, "__add");
+    lua_pushcfunction(L, lua_detail::CallbackSub);
+    lua_setfield(L, -2, "__sub");
+    lua_pushcfunction(L, lua_detail::CallbackCall);
+    lua_setfield(L, -2, "__call");
     callbackMetaRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
 }
 

@@ -1,6 +1,11 @@
 // What the script function receives from an adapter, and what the host gets back.
 #include <gtest/gtest.h>
 
+#include <any>
+#include <string>
+#include <type_traits>
+#include <vector>
+
 #include "platform/core/SceneObject.h"
 #include "tests/callbacks/CallbackFixture.h"
 
@@ -27,6 +32,11 @@ TEST_F(CallbackAdapterTest, ArgumentsArriveByTheirKinds) {
 
     Make<System_Action_string_string>("function(a, b) assert(a == 'ab' and b == '') end")(
         std::string("ab\0cd", 5), "");
+    // A null string is nil, an empty one the empty string.
+    Make<System_Action_string_string>(
+        "function(a, b) assert(a == nil and b == '', tostring(a)) end")(
+        static_cast<const char*>(nullptr), std::string());
+    Make<System_Action_int_string>("function(n, a) assert(n == 2 and a == nil) end")(2, nullptr);
 
     auto enumCallback =
         Make<engine_Events_EventAction_engine_SocketError>("function(e) seen[#seen + 1] = e end");
@@ -50,8 +60,15 @@ TEST_F(CallbackAdapterTest, DestroyedEngineObjectIsNilExceptThroughTheSealedPush
 
 TEST_F(CallbackAdapterTest, ResultsAreReadByTheirKinds) {
     auto predicate = Make<System_Predicate_int>("function(x) if x == 1 then return nil end end");
-    EXPECT_THROW(predicate(0), engine::LuaException);
-    EXPECT_THROW(predicate(1), engine::LuaException);
+    for (int x : {0, 1}) {
+        try {
+            predicate(x);
+            ADD_FAILURE() << "a missing boolean result must fail";
+        } catch (const engine::LuaException& error) {
+            EXPECT_NE(std::string(error.what()).find("boolean expected, got "), std::string::npos)
+                << error.what();
+        }
+    }
 
     const struct {
         const char* result;
@@ -64,6 +81,44 @@ TEST_F(CallbackAdapterTest, ResultsAreReadByTheirKinds) {
     }
     auto validate = Make<engine_InputField_OnValidateInput>("function() return 65 + 65536 end");
     EXPECT_EQ(validate("", 0, u'x'), u'A');
+}
+
+// Every row's do-nothing callback: one object per row, shared by every request, returning the
+// default of the row's result for any arguments.
+template <class T, class Signature = typename T::Signature>
+struct DoNothingRow;
+template <class T, class R, class... A>
+struct DoNothingRow<T, R(A...)> {
+    static engine::MethodId Check() {
+        // By run-time type: the typed forms would compile every row's adapter here.
+        const T first = std::any_cast<T>(DelegateFactoryBase::CreateDelegate(typeid(T), nullptr));
+        const T again =
+            std::any_cast<T>(DelegateFactoryBase::CreateDelegate(typeid(T), nullptr, nullptr));
+        EXPECT_TRUE(first == again) << T::kScriptName;
+        EXPECT_EQ(first.size(), 1u) << T::kScriptName;
+        if constexpr (std::is_void_v<R>) {
+            first(std::decay_t<A>{}...);
+        } else {
+            EXPECT_TRUE(first(std::decay_t<A>{}...) == R{}) << T::kScriptName;
+        }
+        return first.entry(0).method;
+    }
+};
+
+TEST_F(CallbackAdapterTest, EveryRowHasItsOwnDoNothingCallback) {
+    std::vector<engine::MethodId> methods;
+#define GAMEHOST_DO_NOTHING_ROW(row, owner, table, name, Flat, R, ...) \
+    methods.push_back(DoNothingRow<Flat>::Check());
+    GAMEHOST_CALLBACK_ROWS(GAMEHOST_DO_NOTHING_ROW)
+#undef GAMEHOST_DO_NOTHING_ROW
+    ASSERT_EQ(methods.size(), 155u);
+    for (size_t i = 0; i < methods.size(); ++i) {
+        for (size_t j = i + 1; j < methods.size(); ++j) {
+            EXPECT_FALSE(methods[i] == methods[j]) << "rows " << i + 1 << " and " << j + 1;
+        }
+    }
+    // No script ran: the state's stack is untouched.
+    EXPECT_EQ(lua_gettop(L()), 0);
 }
 
 TEST_F(CallbackAdapterTest, DoNothingCallbacksReturnDefaults) {

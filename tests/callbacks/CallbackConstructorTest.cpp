@@ -68,11 +68,26 @@ TEST_F(CallbackConstructorTest, RowsWithTheSameSignatureAreDifferentTypes) {
 }
 
 TEST_F(CallbackConstructorTest, CheckTakesNilAndItsOwnTypeOnly) {
+    // A stale handle: a callback object that another object's finalizer kept after its own
+    // finalizer gave the host callback back.
+    Run("function MakeStale(make) "
+        "  stale = nil "
+        "  local function arm() "
+        "    local keep = {make()} "
+        "    getmetatable(newproxy(true)).__gc = function() stale = keep[1] end "
+        "  end "
+        "  arm() collectgarbage() collectgarbage() "
+        "  assert(type(stale) == 'userdata') "
+        "  assert(not pcall(function() stale(true) end)) "
+        "  return stale "
+        "end");
     const struct {
         const char* value;
         bool taken;
     } cases[] = {{"nil", true},
                  {"WebCam.TakeCallback(function() end)", true},
+                 {"MakeStale(function() return WebCam.TakeCallback(function() end) end)", true},
+                 {"MakeStale(function() return System.Action_int(function() end) end)", true},
                  {"DRTool.DRScreenShoter.TakeCallback(function() end)", false},
                  {"function() end", false},
                  {"{}", false},

@@ -2,7 +2,9 @@
 // removal of script callbacks from combined callbacks.
 #include <gtest/gtest.h>
 
+#include <any>
 #include <map>
+#include <string>
 
 #include "host/binding/CallbackConstructors.h"
 #include "tests/callbacks/CallbackFixture.h"
@@ -48,14 +50,36 @@ TEST_F(DelegateRegistryTest, RegistrationHoldsEveryRowOnceAndRefusesDuplicates) 
 }
 
 TEST_F(DelegateRegistryTest, UnlistedTypeFailsBeforeTheFunctionIsLookedAt) {
-    try {
-        DelegateFactoryBase::CreateDelegate<Unlisted>(nullptr);
-        FAIL();
-    } catch (const engine::LuaException& error) {
-        const std::string text = error.what();
-        EXPECT_EQ(text.rfind("Delegate ", 0), 0u) << text;
-        EXPECT_NE(text.find(" not register"), std::string::npos) << text;
-    }
+    Run("function f() end");
+    auto f = Function("f");
+    const size_t cached = DelegateFactoryBase::AdapterCacheSize(&state);
+    const auto expectRefused = [](auto&& convert) {
+        try {
+            convert();
+            ADD_FAILURE() << "an unlisted type must be refused";
+        } catch (const engine::LuaException& error) {
+            const std::string text = error.what();
+            EXPECT_EQ(text.rfind("Delegate ", 0), 0u) << text;
+            EXPECT_NE(text.find(" not register"), std::string::npos) << text;
+        }
+    };
+    expectRefused([] { DelegateFactoryBase::CreateDelegate<Unlisted>(nullptr); });
+    expectRefused([&f] { DelegateFactoryBase::CreateDelegate<Unlisted>(f); });
+    expectRefused([&f] { DelegateFactoryBase::CreateDelegate(typeid(Unlisted), f); });
+    EXPECT_EQ(DelegateFactoryBase::AdapterCacheSize(&state), cached);
+    EXPECT_EQ(f->holders(), 1);
+}
+
+TEST_F(DelegateRegistryTest, ConversionByRunTimeTypeSharesTheTypedOnesAdapter) {
+    Run("function f() end");
+    auto f = Function("f");
+    const auto typed = DelegateFactoryBase::CreateDelegate<System_Action_int>(f);
+    const std::any byType = DelegateFactoryBase::CreateDelegate(typeid(System_Action_int), f);
+    ASSERT_EQ(byType.type(), typeid(System_Action_int));
+    EXPECT_TRUE(std::any_cast<const System_Action_int&>(byType) == typed);
+    const std::any none = DelegateFactoryBase::CreateDelegate(typeid(System_Action_int), nullptr);
+    EXPECT_TRUE(std::any_cast<const System_Action_int&>(none) ==
+                DelegateFactoryBase::CreateDelegate<System_Action_int>(nullptr));
 }
 
 TEST_F(DelegateRegistryTest, MissingOrReleasedFunctionGivesTheSharedDoNothingCallback) {
