@@ -93,6 +93,27 @@ TEST_F(ResourceBindingTest, RepublishedBundleLoadReachesTheSameHostOperation) {
               "no overload for method takes '1' arguments");
 }
 
+TEST_F(ResourceBindingTest, TypedLoadsTakeTheEngineClassTableOrNil) {
+    Run("bundle = mgr:loadAssetBundleSync('ui/login')");
+    const struct {
+        const char* type;
+        const char* expected;
+    } cases[] = {{"engine.TextAsset", "ui/login text"},
+                 {"engine.Object", "ui/login text"},
+                 {"nil", "ui/login text"},
+                 {"engine.Sprite", "none"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Eval(std::string("(function() local a = mgr:LoadAssetSync(bundle, 'Login', ") +
+                       c.type + ", false, false) return a and a.text or 'none' end)()")
+                      .text,
+                  c.expected)
+            << c.type;
+    }
+    const auto refused = Eval("mgr:LoadAssetSync(bundle, 'Login', {}, false, false)");
+    EXPECT_FALSE(refused.ok);
+    EXPECT_NE(refused.text.find("asset type expected"), std::string::npos) << refused.text;
+}
+
 TEST_F(ResourceBindingTest, StaticAndInstanceVariables) {
     Run("BaseResourceMgr.UnloadDependencyImmediately = true");
     EXPECT_TRUE(BaseResourceMgr::UnloadDependencyImmediately);

@@ -2,6 +2,8 @@
 
 #include "host/binding/DelegateFactory.h"
 #include "host/bindings/shell/ResourceWraps.h"
+#include "host/bindings/toolkit/ToolkitWraps.h"
+#include "host/bindings/engine/EngineWraps.h"
 #include "platform/assets/AssetBundle.h"
 
 namespace shell_bindings_test {
@@ -56,6 +58,12 @@ ShellBindingTest::ShellBindingTest() : state(std::make_unique<engine::LuaState>(
     s.BeginModule("DebugMgr");
     DebugMgr_ProtoInfoWrap::Register(s);
     DebugMgr_ProtoResendEventWrap::Register(s);
+    s.EndModule();
+    // The asset classes whose tables name the type of a typed load.
+    s.BeginModule("engine");
+    engine_ObjectWrap::Register(s);
+    engine_TextAssetWrap::Register(s);
+    engine_SpriteWrap::Register(s);
     s.EndModule();
     s.EndModule();
 }

@@ -111,7 +111,9 @@ TEST_F(GameHostProgram, DemoRunsOnAFreshDataFolder) {
 }
 
 // The demo's whole start-up road: the splash shown and removed, the script state prepared, the
-// scripts started, and the demo script's own lines, then a clean exit on the time budget.
+// scripts started, and the demo script's own lines (a bundle found through the path manager, an
+// asset loaded through the resource manager, a timer of the engine clock), then the script's own
+// quit through the application, well inside the time budget.
 TEST_F(GameHostProgram, DemoStartsTheScriptsAfterTheSplash) {
     auto result = Run({"--demo", "--max-seconds", "3"});
     EXPECT_EQ(result.exitCode, 0) << result.output;
@@ -119,13 +121,18 @@ TEST_F(GameHostProgram, DemoStartsTheScriptsAfterTheSplash) {
     for (const char* line :
          {"splash panel shown", "splash panel removed", "Register lua type time cost: ",
           "Do main.lua cost time: ", "demo main.lua: the scripts are running",
+          "demo main.lua: bundle ui/login found at ",
+          "demo main.lua: welcome text: Welcome to the demo package.",
           "demo main.lua: ten frames since the scripts started",
+          "demo main.lua: quitting through the application",
           "demo destory.lua: the scripts are closing"}) {
         EXPECT_NE(at(line), std::string::npos) << line << "\n" << result.output;
     }
     EXPECT_LT(at("splash panel shown"), at("splash panel removed"));
     EXPECT_LT(at("Register lua type time cost: "), at("demo main.lua: the scripts are running"));
     EXPECT_LT(at("splash panel removed"), at("demo main.lua: the scripts are running"));
+    EXPECT_LT(at("demo main.lua: ten frames since the scripts started"),
+              at("demo main.lua: quitting through the application"));
     EXPECT_EQ(at("start-up failed"), std::string::npos) << result.output;
 }
 

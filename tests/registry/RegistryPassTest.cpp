@@ -75,6 +75,33 @@ TEST_F(LazyClassTest, TheSkeletalAnimationStateKeepsBothConstructorsOnceOpened) 
     )");
 }
 
+// The shell's tables as the pass leaves them: a class registered before its base reaches the
+// base's members, statics are called on the class table, and outer classes hold their nested
+// classes and constructors.
+class ShellTablesAfterThePass : public RegistryFixture {};
+
+TEST_F(ShellTablesAfterThePass, ReachBaseMembersStaticsAndNestedFields) {
+    Run(R"(
+        assert(rawequal(getmetatable(ResourceMgr), BaseResourceMgr))
+        assert(type(ResourceMgr.loadAssetBundleAsync) == "function")
+        assert(type(ResourceMgr.loadAssetBundleSync) == "function")
+        assert(PathMgr.FileExists("/nonexistent/gamehost/file") == false)
+        assert(PathMgr.Inst == nil and ResourceMgr.Inst == nil)
+        assert(CameraMgr.ListenerCall(function() end) ~= nil)
+        assert(DebugMgr.ProtoInfo ~= nil and DebugMgr.ProtoResendEvent ~= nil)
+        assert(Connection.PacketEvent ~= nil and Connection.ErrorEvent ~= nil)
+        assert(type(LuaHelper.SetFreeLookCameraXAndY) == "function")
+        assert(type(LuaHelper.SetOrbitCameraXAndY) == "function")
+        assert(type(SceneOpMgr.MoveSceneObjectToScene) == "function")
+        assert(type(engine.Application.Quit) == "function")
+        assert(engine.Application.LowMemoryCallback(function() end) ~= nil)
+        assert(engine.Button.ButtonClickedEvent ~= nil and engine.InputField.SubmitEvent ~= nil)
+        assert(engine.InputField.OnValidateInput(function() end) ~= nil)
+        assert(engine.Events.Event_int ~= nil and engine.Events.EventAction_int ~= nil)
+        assert(CPUPerformanceLevel.IntToEnum(5) ~= nil)
+    )");
+}
+
 TEST(RegistryPassFailure, WithoutAStateTheNullReferenceFailure) {
     EXPECT_THROW(LuaBinder::Bind(nullptr), engine::NullReferenceError);
 }

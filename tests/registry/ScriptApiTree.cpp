@@ -21,11 +21,16 @@ bool IsConstructor(lua_CFunction f) {
     return false;
 }
 
+// A class binding's table carries its bound type; a static class (LuaHelper, TimeUtil) has no
+// type but has the member part that plain module tables lack.
 bool IsClassTable(lua_State* L, int t) {
-    lua_pushlightuserdata(L, const_cast<char*>(&ld::kClassKey));
-    lua_rawget(L, t);
-    const bool is = !lua_isnil(L, -1);
-    lua_pop(L, 1);
+    bool is = false;
+    for (const char* key : {&ld::kClassKey, &ld::kMembersKey}) {
+        lua_pushlightuserdata(L, const_cast<char*>(key));
+        lua_rawget(L, t);
+        is = is || !lua_isnil(L, -1);
+        lua_pop(L, 1);
+    }
     return is;
 }
 

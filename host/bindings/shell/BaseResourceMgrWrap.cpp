@@ -4,11 +4,11 @@
 #include <string>
 
 #include "host/binding/CallbackTypes.h"
+#include "host/bindings/common/AssetTypeArg.h"
 #include "host/bindings/shell/ResourceWraps.h"
 #include "host/bindings/shell/ResourceWrapsRelay.h"
 #include "host/shell/BaseResourceMgr.h"
 #include "platform/assets/AssetBundle.h"
-#include "platform/assets/AssetType.h"
 #include "platform/core/Component.h"
 #include "platform/lua/LuaBinding.h"
 
@@ -17,24 +17,29 @@ namespace {
 using Mgr = BaseResourceMgr;
 using Bundle = BaseResourceMgr::Bundle;
 using Asset = BaseResourceMgr::Asset;
-using Type = const engine::AssetType*;
+using Type = bindings::AssetTypeArg;  // a class table or nil
 using BundleCall = callbacks::engine_Events_EventAction_engine_AssetBundle;
 using AssetCall = callbacks::engine_Events_EventAction_engine_Object;
 using AssetsCall = callbacks::engine_Events_EventAction_engine_Objects;
 
-constexpr auto kLoadAssetSyncTyped =
-    static_cast<Asset (Mgr::*)(Bundle, const std::string&, Type, bool, bool)>(&Mgr::LoadAssetSync);
 constexpr auto kLoadAssetSync =
     static_cast<Asset (Mgr::*)(Bundle, const std::string&, bool, bool)>(&Mgr::LoadAssetSync);
-constexpr auto kGetAssetSyncTyped =
-    static_cast<Asset (Mgr::*)(const std::string&, const std::string&, Type, bool, bool)>(
-        &Mgr::getAssetSync);
 constexpr auto kGetAssetSync =
     static_cast<Asset (Mgr::*)(const std::string&, const std::string&, bool, bool)>(
         &Mgr::getAssetSync);
 constexpr auto kClearBundleRef = static_cast<void (Mgr::*)(Bundle, bool)>(&Mgr::ClearBundleRef);
 constexpr auto kClearBundleRefPath =
     static_cast<void (Mgr::*)(const std::string&, bool, bool)>(&Mgr::ClearBundleRef);
+
+Asset LoadAssetSyncTyped(Mgr& self, Bundle bundle, const std::string& assetName, Type type,
+                         bool clearRef, bool unloadBundle) {
+    return self.LoadAssetSync(std::move(bundle), assetName, type.type, clearRef, unloadBundle);
+}
+
+Asset GetAssetSyncTyped(Mgr& self, const std::string& path, const std::string& assetName,
+                        Type type, bool clearRef, bool unloadBundle) {
+    return self.getAssetSync(path, assetName, type.type, clearRef, unloadBundle);
+}
 
 void Init(Mgr& self, const callbacks::System_Action& callback) {
     self.Init(callback);
@@ -50,7 +55,7 @@ void LoadBundleAsync(Mgr& self, const std::string& path, const BundleCall& callb
 
 void GetAssetAsyncTyped(Mgr& self, const std::string& path, const std::string& assetName, Type type,
                         const AssetCall& callback, bool clearRef, bool unloadBundle) {
-    self.getAssetAsync(path, assetName, type, callback, clearRef, unloadBundle);
+    self.getAssetAsync(path, assetName, type.type, callback, clearRef, unloadBundle);
 }
 
 void GetAssetAsync(Mgr& self, const std::string& path, const std::string& assetName,
@@ -60,7 +65,7 @@ void GetAssetAsync(Mgr& self, const std::string& path, const std::string& assetN
 
 void LoadAssetAsyncTyped(Mgr& self, Bundle bundle, const std::string& assetName, Type type,
                          const AssetCall& callback, bool clearRef, bool unloadBundle) {
-    self.LoadAssetAsync(std::move(bundle), assetName, type, callback, clearRef, unloadBundle);
+    self.LoadAssetAsync(std::move(bundle), assetName, type.type, callback, clearRef, unloadBundle);
 }
 
 void LoadAssetAsyncNamed(Mgr& self, Bundle bundle, const std::string& assetName,
@@ -75,7 +80,7 @@ void LoadAssetAsyncFirst(Mgr& self, Bundle bundle, const AssetCall& callback, bo
 
 void LoadAllAssetAsync(Mgr& self, Bundle bundle, Type type, const AssetsCall& callback,
                        bool clearRef, bool unloadBundle) {
-    self.LoadAllAssetAsync(std::move(bundle), type,
+    self.LoadAllAssetAsync(std::move(bundle), type.type,
                            shell_bindings::RelayTo<AssetArrayCallback>(callback), clearRef,
                            unloadBundle);
 }
@@ -83,7 +88,7 @@ void LoadAllAssetAsync(Mgr& self, Bundle bundle, Type type, const AssetsCall& ca
 BaseResourceMgr::RoutinePtr LoadAllAssetAsyncRoutine(Mgr& self, Bundle bundle, Type type,
                                                      const AssetsCall& callback, bool clearRef,
                                                      bool unloadBundle) {
-    return self._LoadAllAssetAsync(std::move(bundle), type,
+    return self._LoadAllAssetAsync(std::move(bundle), type.type,
                                    shell_bindings::RelayTo<AssetArrayCallback>(callback), clearRef,
                                    unloadBundle);
 }
@@ -105,8 +110,8 @@ void BaseResourceMgrWrap::Register(engine::LuaState& state) {
         .Function<Fn<&Mgr::GetAllDependencies>>("GetAllDependencies")
         .Function<Fn<&Mgr::AssetExist>>("AssetExist")
         .Function<Fn<&Mgr::loadAssetBundleSync>>("loadAssetBundleSync")
-        .Function<Fn<kLoadAssetSyncTyped>, Fn<kLoadAssetSync>>("LoadAssetSync")
-        .Function<Fn<kGetAssetSyncTyped>, Fn<kGetAssetSync>>("getAssetSync")
+        .Function<SelfFn<&LoadAssetSyncTyped>, Fn<kLoadAssetSync>>("LoadAssetSync")
+        .Function<SelfFn<&GetAssetSyncTyped>, Fn<kGetAssetSync>>("getAssetSync")
         .Function<SelfFn<&LoadTotallyAsync>>("loadAssetBundleTotallyAsync")
         .Function<SelfFn<&LoadBundleAsync>>("loadAssetBundleAsync")
         .Function<SelfFn<&GetAssetAsyncTyped>, SelfFn<&GetAssetAsync>>("getAssetAsync")

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/bindings/common/AssetTypeArg.h"
 #include "host/bindings/toolkit/ToolkitGlue.h"
 #include "platform/assets/AssetBundle.h"
 #include "platform/lua/LuaBinding.h"
@@ -13,7 +14,7 @@ using engine::AssetBundle;
 using engine::AssetBundleCreateRequest;
 using engine::AssetBundleRequest;
 using engine::Object;
-using toolkit_glue::AssetTypeArg;
+using bindings::AssetTypeArg;
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "host/bindings/common/AssetTypeArg.h"
 #include "host/bindings/toolkit/ToolkitGlue.h"
 #include "platform/assets/Resources.h"
 #include "platform/lua/LuaBinding.h"
@@ -10,7 +11,7 @@
 using namespace engine::bind;
 using engine::Object;
 using engine::Resources;
-using toolkit_glue::AssetTypeArg;
+using bindings::AssetTypeArg;
 
 namespace {
 

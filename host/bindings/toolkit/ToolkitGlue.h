@@ -1,7 +1,7 @@
-// Glue shared by the toolkit's class bindings (private to this folder): the asset type a script
-// names by a class table, results that may be missing, read-only views of public fields, and the
-// conversion between a host callback and the callback type of its row where their parameter
-// types differ (a pointer against a shared pointer, a text by reference against a copy).
+// Glue shared by the toolkit's class bindings (private to this folder): results that may be
+// missing, read-only views of public fields, and the conversion between a host callback and the
+// callback type of its row where their parameter types differ (a pointer against a shared
+// pointer, a text by reference against a copy).
 #pragma once
 
 #include <lua.hpp>
@@ -12,22 +12,11 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/assets/AssetType.h"
 #include "platform/core/Callback.h"
 #include "platform/core/Object.h"
 #include "platform/lua/LuaStack.h"
 
 namespace toolkit_glue {
-
-// The type object of a typed load: the class table of an asset class (`engine.Sprite`,
-// `engine.Texture2D`, ...), or nil for any asset. Another value is refused by the strict read.
-struct AssetTypeArg {
-    const engine::AssetType* type = nullptr;
-};
-
-// The asset type whose class table is at idx in the state of L; false when the value is no such
-// class table.
-bool AssetTypeAt(lua_State* L, int idx, const engine::AssetType*& type);
 
 // A result that may be missing: pushed as nil when it has no value.
 template <class T>
@@ -102,27 +91,6 @@ To AdaptCallback(const engine::Callback<S>& from) {
 }  // namespace toolkit_glue
 
 namespace engine {
-
-template <>
-struct LuaStack<toolkit_glue::AssetTypeArg> {
-    static std::string Name() { return "asset type"; }
-    static bool Test(lua_State* L, int idx) {
-        const int type = lua_type(L, idx);
-        return type == LUA_TNIL || type == LUA_TTABLE;
-    }
-    static toolkit_glue::AssetTypeArg Check(lua_State* L, int idx) {
-        toolkit_glue::AssetTypeArg arg;
-        if (lua_type(L, idx) != LUA_TNIL && !toolkit_glue::AssetTypeAt(L, idx, arg.type)) {
-            lua_detail::ThrowArgumentError(L, idx, Name());
-        }
-        return arg;
-    }
-    static toolkit_glue::AssetTypeArg To(lua_State* L, int idx) {
-        toolkit_glue::AssetTypeArg arg;
-        toolkit_glue::AssetTypeAt(L, idx, arg.type);
-        return arg;
-    }
-};
 
 template <class T>
 struct LuaStack<toolkit_glue::Maybe<T>> {

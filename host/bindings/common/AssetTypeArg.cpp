@@ -1,4 +1,4 @@
-#include "host/bindings/toolkit/ToolkitGlue.h"
+#include "host/bindings/common/AssetTypeArg.h"
 
 #include "platform/assets/ObjectTreeReader.h"
 #include "platform/assets/Shader.h"
@@ -8,7 +8,7 @@
 #include "platform/lua/LuaState.h"
 #include "platform/render/Texture.h"
 
-namespace toolkit_glue {
+namespace bindings {
 
 namespace {
 
@@ -57,4 +57,4 @@ bool AssetTypeAt(lua_State* L, int idx, const engine::AssetType*& type) {
     return false;
 }
 
-}  // namespace toolkit_glue
+}  // namespace bindings
