@@ -1,6 +1,7 @@
 #include "host/binding/registry/BindPass.h"
 
 #include "host/binding/CallbackConstructors.h"
+#include "host/binding/CallbackRowTypes.h"
 #include "host/binding/registry/LuaBinder.h"
 #include "host/bindings/StubWrap.h"
 #include "host/bindings/engine/EngineWraps.h"
@@ -201,6 +202,10 @@ const BindStep kPass[] = {
     Wrap(&engine_SocketErrorWrap::Register),
     Wrap(&engine_LogTypeWrap::Register),
     Wrap(&StubWrap<"PlayableDirector", engine::PlayableDirector, Object>::Register),
+    Wrap(&StubWrap<"PhysicsScene", engine::PhysicsScene>::Register),
+    Wrap(&StubWrap<"ContactPairHeader", engine::ContactPairHeader>::Register),
+    Wrap(&StubWrap<"ModifiableContactPair", engine::ModifiableContactPair>::Register),
+    Wrap(&StubWrap<"AnimationEvent", engine::AnimationEvent>::Register),
     Open("ParticleSystem"),
     Wrap(&engine_ParticleSystem_MainModuleWrap::Register),
     Close(),
@@ -411,6 +416,17 @@ const BindStep kPass[] = {
     Wrap(&StubWrap<"BehaviourTree", bt::BehaviourTree, Object>::Register),
     Wrap(&StubWrap<"BlackboardVariable", bt::BlackboardVariable, Object>::Register),
     Wrap(&StubWrap<"EventData", bt::EventData, Object>::Register),
+    // The event data specialised for the values the event router carries.
+    Wrap(&StubWrap<"EventData_engine_PointerEventData", bt::EventDataOf<std::shared_ptr<engine::PointerEventData>>, bt::EventData>::Register),
+    Wrap(&StubWrap<"EventData_engine_BaseEventData", bt::EventDataOf<std::shared_ptr<engine::BaseEventData>>, bt::EventData>::Register),
+    Wrap(&StubWrap<"EventData_engine_AxisEventData", bt::EventDataOf<std::shared_ptr<engine::AxisEventData>>, bt::EventData>::Register),
+    Wrap(&StubWrap<"EventData_int", bt::EventDataOf<int>, bt::EventData>::Register),
+    Wrap(&StubWrap<"EventData_engine_ControllerColliderHit", bt::EventDataOf<engine::ControllerColliderHit>, bt::EventData>::Register),
+    Wrap(&StubWrap<"EventData_engine_SceneObject", bt::EventDataOf<std::shared_ptr<engine::SceneObject>>, bt::EventData>::Register),
+    Wrap(&StubWrap<"EventData_engine_Collision", bt::EventDataOf<std::shared_ptr<engine::Collision>>, bt::EventData>::Register),
+    Wrap(&StubWrap<"EventData_engine_Collision2D", bt::EventDataOf<std::shared_ptr<engine::Collision2D>>, bt::EventData>::Register),
+    Wrap(&StubWrap<"EventData_engine_Collider", bt::EventDataOf<std::shared_ptr<engine::Collider>>, bt::EventData>::Register),
+    Wrap(&StubWrap<"EventData_engine_Collider2D", bt::EventDataOf<std::shared_ptr<engine::Collider2D>>, bt::EventData>::Register),
     Open("EventRouter"),
     Ctor("EventDelegate_middleware_btree_EventData_engine_PointerEventData", &C::middleware_btree_EventRouter_EventDelegate_middleware_btree_EventData_engine_PointerEventData),
     Ctor("EventDelegate_middleware_btree_EventData_engine_BaseEventData", &C::middleware_btree_EventRouter_EventDelegate_middleware_btree_EventData_engine_BaseEventData),
