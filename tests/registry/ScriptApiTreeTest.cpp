@@ -66,7 +66,11 @@ TEST_F(ScriptApiTreeTest, OwnItemsSitWhereTheListPutsThemOnceEach) {
 
     std::vector<std::string> missing;
     for (const ApiItem& item : listed) {
-        if (found.count(item) == 0) {
+        // An outer class's table is listed as a table for its nested items; once the class is
+        // bound, its class table is that table.
+        const bool asClass = item.kind == "table" &&
+                             found.count(ApiItem{"class", item.table, item.name}) != 0;
+        if (found.count(item) == 0 && !asClass) {
             missing.push_back(Text(item));
         }
     }
