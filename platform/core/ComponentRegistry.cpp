@@ -74,6 +74,12 @@ bool ComponentRegistry::Contains(std::string_view typeName) {
     return State().by_name.find(typeName) != State().by_name.end();
 }
 
+const std::type_info* ComponentRegistry::TypeOf(std::string_view typeName) {
+    auto& state = State();
+    auto it = state.by_name.find(typeName);
+    return it == state.by_name.end() ? nullptr : it->second.type;
+}
+
 std::string ComponentRegistry::NameOf(const std::type_info& type) {
     auto& state = State();
     auto it = state.by_type.find(std::type_index(type));

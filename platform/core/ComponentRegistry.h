@@ -27,6 +27,8 @@ public:
     // A new component of that type (not on an object yet), or null for an unknown name.
     static std::shared_ptr<Component> Create(std::string_view typeName);
     static bool Contains(std::string_view typeName);
+    // The C++ type a name makes, or null for an unknown name.
+    static const std::type_info* TypeOf(std::string_view typeName);
     // The registered name of a C++ type, or its class name without namespaces.
     static std::string NameOf(const std::type_info& type);
     static std::vector<std::string> Names();

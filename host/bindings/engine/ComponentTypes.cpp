@@ -2,9 +2,8 @@
 
 #include <lua.hpp>
 
-#include <map>
+#include <memory>
 #include <string>
-#include <typeindex>
 #include <typeinfo>
 
 #include "platform/core/ComponentRegistry.h"
@@ -45,52 +44,8 @@ const engine::LuaTable& Required(const TypeTable& type) {
     return *type;
 }
 
-std::type_index TypeOf(const Component& component) {
-    return std::type_index(typeid(component));
-}
-
 bool Matches(const Component& component, const engine::LuaTable& type) {
     return !component.IsDestroyed() && IsA(component, type);
-}
-
-// The type each registered name makes, learnt by making one blank component of it (the
-// registry only maps types to names). Relearnt whenever the registry has changed.
-class RegisteredTypes {
-public:
-    const std::map<std::string, std::type_index>& Get() {
-        const std::vector<std::string> names = engine::ComponentRegistry::Names();
-        if (names.size() != types_.size() || !SameNames(names)) {
-            Learn(names);
-        }
-        return types_;
-    }
-    void Forget() { types_.clear(); }
-
-private:
-    bool SameNames(const std::vector<std::string>& names) const {
-        for (const std::string& name : names) {
-            if (types_.find(name) == types_.end()) {
-                return false;
-            }
-        }
-        return true;
-    }
-    void Learn(const std::vector<std::string>& names) {
-        types_.clear();
-        for (const std::string& name : names) {
-            if (std::shared_ptr<Component> blank = engine::ComponentRegistry::Create(name)) {
-                const Component& made = *blank;
-                types_.emplace(name, std::type_index(typeid(made)));
-            }
-        }
-    }
-
-    std::map<std::string, std::type_index> types_;
-};
-
-RegisteredTypes& Registered() {
-    static RegisteredTypes types;
-    return types;
 }
 
 }  // namespace
@@ -148,19 +103,14 @@ Component* FindComponentInChildren(const SceneObject& object, const TypeTable& t
 
 Component* AddComponent(SceneObject& object, const TypeTable& type) {
     const engine::LuaTable& table = Required(type);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        for (const auto& [name, made] : Registered().Get()) {
-            const BoundType* bound = BoundType::Find(made);
-            if (bound == nullptr || !IsClassTableOf(table, *bound)) {
-                continue;
-            }
-            std::shared_ptr<Component> component = engine::ComponentRegistry::Create(name);
-            if (component && TypeOf(*component) == made) {
-                return object.AddComponent(std::move(component));
-            }
-            // The name was registered again for another type: learn the registry anew.
-            Registered().Forget();
-            break;
+    for (const std::string& name : engine::ComponentRegistry::Names()) {
+        const std::type_info* made = engine::ComponentRegistry::TypeOf(name);
+        const BoundType* bound = made != nullptr ? BoundType::Find(*made) : nullptr;
+        if (bound == nullptr || !IsClassTableOf(table, *bound)) {
+            continue;
+        }
+        if (std::shared_ptr<Component> component = engine::ComponentRegistry::Create(name)) {
+            return object.AddComponent(std::move(component));
         }
     }
     throw engine::ArgumentError("the type is not a component type that can be added");
