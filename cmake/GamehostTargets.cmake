@@ -9,10 +9,11 @@ else()
   set(GAMEHOST_BUILD_PROGRAMS ON)
 endif()
 
-# The script bindings' template expansions take up to 2.5 GB a compile under the sanitizers, so
-# their compiles share a pool sized by the machine's memory: a wide -j must not exhaust it.
+# The script bindings' template expansions take up to 3 GB a compile under the sanitizers, so
+# their compiles share a pool sized by the machine's memory: a wide -j must not exhaust it. The
+# pool bounds one build tree; the slots of cmake/heavy-slot.sh bound every tree on the machine.
 cmake_host_system_information(RESULT GAMEHOST_MEMORY_MB QUERY TOTAL_PHYSICAL_MEMORY)
-math(EXPR GAMEHOST_HEAVY_JOBS "${GAMEHOST_MEMORY_MB} / 3500")
+math(EXPR GAMEHOST_HEAVY_JOBS "${GAMEHOST_MEMORY_MB} / 4000")
 if(GAMEHOST_HEAVY_JOBS LESS 1)
   set(GAMEHOST_HEAVY_JOBS 1)
 endif()
@@ -24,6 +25,8 @@ function(gamehost_heavy_compile)
   foreach(target ${ARGN})
     if(TARGET ${target})
       set_property(TARGET ${target} PROPERTY JOB_POOL_COMPILE gamehost_heavy)
+      set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER
+        ${PROJECT_SOURCE_DIR}/cmake/heavy-slot.sh ${GAMEHOST_HEAVY_JOBS} ${CMAKE_CXX_COMPILER_LAUNCHER})
     endif()
   endforeach()
 endfunction()

@@ -1,6 +1,6 @@
 #include "apps/gamehost/StartSceneCheck.h"
 
-#include "host/shell/GameMain.h"
+#include "host/shell/startup/GameMain.h"
 #include "host/ui/SplashPanel.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "host/binding/DelegateFactory.h"
-#include "host/binding/registry/LuaBinder.h"
+#include "host/callbacks/DelegateFactory.h"
+#include "host/registry/LuaBinder.h"
 #include "platform/lua/LuaState.h"
 
 static void BM_LuaBinderBind(benchmark::State& bench) {

@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "host/shell/FileRecordMgr.h"
-#include "host/shell/PathUtil.h"
-#include "host/shell/ResourceMgr.h"
+#include "host/shell/paths/FileRecordMgr.h"
+#include "host/shell/paths/PathUtil.h"
+#include "host/shell/resources/ResourceMgr.h"
 #include "platform/assets/AssetBundle.h"
 #include "platform/assets/BundlePacker.h"
 #include "platform/core/FrameLoop.h"

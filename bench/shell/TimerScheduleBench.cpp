@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/shell/TimerCenter.h"
+#include "host/shell/timers/TimerCenter.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // when it is ready and when an item has turned to face the viewer.
 #pragma once
 
-#include "host/binding/CallbackTypes.h"
+#include "host/callbacks/CallbackTypes.h"
 
 class CircleList {
 public:

@@ -1,7 +1,7 @@
 // The centring scroll view; so far only the callback raised when the centre item is clicked.
 #pragma once
 
-#include "host/binding/CallbackTypes.h"
+#include "host/callbacks/CallbackTypes.h"
 
 class EnhancelScrollView {
 public:

@@ -1,7 +1,7 @@
 // The fixed-page scroll view; so far only its item callback.
 #pragma once
 
-#include "host/binding/CallbackTypes.h"
+#include "host/callbacks/CallbackTypes.h"
 
 class FScrollPage {
 public:

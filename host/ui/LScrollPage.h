@@ -1,7 +1,7 @@
 // The looping page scroll view; so far only its item callback.
 #pragma once
 
-#include "host/binding/CallbackTypes.h"
+#include "host/callbacks/CallbackTypes.h"
 
 class LScrollPage {
 public:

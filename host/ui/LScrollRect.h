@@ -1,7 +1,7 @@
 // The recycling scroll list; so far only the item callbacks it raises.
 #pragma once
 
-#include "host/binding/CallbackTypes.h"
+#include "host/callbacks/CallbackTypes.h"
 
 class LScrollRect {
 public:

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "host/shell/FileRecordMgr.h"
-#include "host/shell/PathAssetPackUtil.h"
-#include "host/shell/PathMgr.h"
-#include "host/shell/PathTexts.h"
-#include "host/shell/PathUtil.h"
+#include "host/shell/paths/FileRecordMgr.h"
+#include "host/shell/paths/PathAssetPackUtil.h"
+#include "host/shell/paths/PathMgr.h"
+#include "host/shell/paths/PathTexts.h"
+#include "host/shell/paths/PathUtil.h"
 #include "platform/assets/TextFile.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Scene.h"

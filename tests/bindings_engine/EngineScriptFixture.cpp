@@ -1,7 +1,7 @@
 #include "tests/bindings_engine/EngineScriptFixture.h"
 
-#include "host/binding/CallbackTypes.h"
-#include "host/binding/DelegateFactory.h"
+#include "host/callbacks/CallbackTypes.h"
+#include "host/callbacks/DelegateFactory.h"
 #include "host/bindings/engine/EngineWraps.h"
 #include "platform/core/Runtime.h"
 #include "platform/device/Input.h"

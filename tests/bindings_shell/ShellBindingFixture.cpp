@@ -1,6 +1,6 @@
 #include "tests/bindings_shell/ShellBindingFixture.h"
 
-#include "host/binding/DelegateFactory.h"
+#include "host/callbacks/DelegateFactory.h"
 #include "host/bindings/shell/ResourceWraps.h"
 #include "host/bindings/toolkit/ToolkitWraps.h"
 #include "host/bindings/engine/EngineWraps.h"

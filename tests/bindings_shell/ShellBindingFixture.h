@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/shell/ResourceMgr.h"
+#include "host/shell/resources/ResourceMgr.h"
 #include "platform/lua/LuaStack.h"
 #include "platform/lua/LuaState.h"
 #include "tests/lua/LuaTestSupport.h"

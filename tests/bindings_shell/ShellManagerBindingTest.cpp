@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "host/shell/BulletinBoardMgr.h"
-#include "host/shell/CameraMgr.h"
-#include "host/shell/PathMgr.h"
-#include "host/shell/Physics2DEvents.h"
-#include "host/shell/Physics2DItem.h"
-#include "host/shell/SceneOpMgr.h"
+#include "host/shell/web/BulletinBoardMgr.h"
+#include "host/shell/scenes/CameraMgr.h"
+#include "host/shell/paths/PathMgr.h"
+#include "host/shell/physics2d/Physics2DEvents.h"
+#include "host/shell/physics2d/Physics2DItem.h"
+#include "host/shell/scenes/SceneOpMgr.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Texture2D.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "host/binding/CallbackTypes.h"
+#include "host/callbacks/CallbackTypes.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Collision2D.h"

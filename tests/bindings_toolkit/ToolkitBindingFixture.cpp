@@ -1,6 +1,6 @@
 #include "tests/bindings_toolkit/ToolkitBindingFixture.h"
 
-#include "host/binding/DelegateFactory.h"
+#include "host/callbacks/DelegateFactory.h"
 #include "host/bindings/engine/EngineWraps.h"
 #include "host/bindings/toolkit/ToolkitWraps.h"
 #include "platform/assets/LoadScheduler.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "host/binding/CallbackTypes.h"
+#include "host/callbacks/CallbackTypes.h"
 #include "platform/assets/AssetBundle.h"
 #include "platform/core/Callback.h"
 #include "platform/lua/LuaBinding.h"

@@ -2,8 +2,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/shell/DevicePerformanceLevel.h"
-#include "host/shell/DevicePerformanceUtil.h"
+#include "host/shell/utilities/DevicePerformanceLevel.h"
+#include "host/shell/utilities/DevicePerformanceUtil.h"
 #include "platform/lua/LuaBinding.h"
 #include "tests/bindings_util/UtilBindingFixture.h"
 #include "tests/scripthost/ScriptHostTestSupport.h"

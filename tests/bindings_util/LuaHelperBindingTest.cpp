@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "host/present/ParticleSystemEvent.h"
-#include "host/shell/LuaHelper.h"
+#include "host/shell/utilities/LuaHelper.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"

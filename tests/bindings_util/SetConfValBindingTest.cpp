@@ -5,7 +5,7 @@
 #include <sstream>
 #include <vector>
 
-#include "host/shell/LuaConfDataReader.h"
+#include "host/shell/scripthost/LuaConfDataReader.h"
 #include "platform/device/DeviceProfile.h"
 #include "tests/bindings_util/UtilBindingFixture.h"
 #include "tests/scripthost/ScriptHostTestSupport.h"

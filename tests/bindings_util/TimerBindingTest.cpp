@@ -1,5 +1,5 @@
 // Timer sets and time functions through their bindings, on the virtual clock.
-#include "host/shell/TimerCenter.h"
+#include "host/shell/timers/TimerCenter.h"
 #include "platform/core/FrameLoop.h"
 #include "tests/bindings_util/UtilBindingFixture.h"
 

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "host/binding/DelegateFactory.h"
+#include "host/callbacks/DelegateFactory.h"
 #include "host/bindings/shell/UtilityWraps.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"

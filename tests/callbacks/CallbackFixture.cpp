@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "host/binding/CallbackConstructors.h"
+#include "host/callbacks/CallbackConstructors.h"
 #include "platform/core/Log.h"
 
 CallbackFixture::CallbackFixture() {

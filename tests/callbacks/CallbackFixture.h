@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "host/binding/DelegateFactory.h"
+#include "host/callbacks/DelegateFactory.h"
 #include "platform/lua/LuaState.h"
 
 class CallbackFixture : public ::testing::Test {

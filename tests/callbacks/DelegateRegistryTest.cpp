@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "host/binding/CallbackConstructors.h"
+#include "host/callbacks/CallbackConstructors.h"
 #include "tests/callbacks/CallbackFixture.h"
 
 using namespace callbacks;

@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "host/binding/MainThreadRaise.h"
+#include "host/callbacks/MainThreadRaise.h"
 #include "platform/core/Dispatcher.h"
 #include "tests/callbacks/CallbackFixture.h"
 

@@ -1,7 +1,7 @@
 // WaitFinish and OnNextFrame on the engine's routines, on the virtual clock.
 #include <gmock/gmock.h>
 
-#include "host/shell/AsyncUtil.h"
+#include "host/shell/timers/AsyncUtil.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "host/shell/PathAssetPackUtil.h"
+#include "host/shell/paths/PathAssetPackUtil.h"
 #include "platform/core/Log.h"
 #include "platform/device/DeviceProfile.h"
 

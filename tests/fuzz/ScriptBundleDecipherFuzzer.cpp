@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "host/shell/Tessival.h"
+#include "host/shell/scripthost/Tessival.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Morvandel::ScriptBundleKey key;

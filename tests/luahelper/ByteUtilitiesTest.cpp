@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "host/shell/ABEncoder.h"
-#include "host/shell/TypeConvert.h"
+#include "host/shell/utilities/ABEncoder.h"
+#include "host/shell/utilities/TypeConvert.h"
 #include "platform/core/Errors.h"
 
 namespace {

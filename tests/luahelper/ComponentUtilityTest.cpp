@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "host/shell/ComponentUtility.h"
+#include "host/shell/utilities/ComponentUtility.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/shell/FileHelper.h"
-#include "host/shell/FileTool.h"
+#include "host/shell/utilities/FileHelper.h"
+#include "host/shell/utilities/FileTool.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
 

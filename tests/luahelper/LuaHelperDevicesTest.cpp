@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 #include "host/render/FloorTileRenderer.h"
-#include "host/shell/LuaHelper.h"
-#include "host/shell/LuaScriptMgr.h"
+#include "host/shell/utilities/LuaHelper.h"
+#include "host/shell/scripthost/LuaScriptMgr.h"
 #include "platform/assets/JsonDocument.h"
 #include "platform/assets/LayerNames.h"
 #include "platform/assets/Package.h"

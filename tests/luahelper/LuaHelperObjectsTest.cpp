@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/shell/LuaHelper.h"
+#include "host/shell/utilities/LuaHelper.h"
 #include "host/ui/EventTriggerListener.h"
 #include "platform/core/Callback.h"
 #include "platform/core/ComponentRegistry.h"

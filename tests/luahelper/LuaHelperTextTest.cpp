@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "host/shell/LuaHelper.h"
+#include "host/shell/utilities/LuaHelper.h"
 #include "platform/net/NameResolver.h"
 
 namespace {

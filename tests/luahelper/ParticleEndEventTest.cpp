@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/present/ParticleSystemEvent.h"
-#include "host/shell/LuaHelper.h"
+#include "host/shell/utilities/LuaHelper.h"
 #include "platform/assets/ObjectTreeReader.h"
 #include "platform/assets/TextFile.h"
 #include "platform/core/Errors.h"

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "host/shell/LuaHelper.h"
-#include "host/shell/ObMemberList.h"
+#include "host/shell/utilities/LuaHelper.h"
+#include "host/shell/utilities/ObMemberList.h"
 #include "platform/core/Errors.h"
 
 namespace {

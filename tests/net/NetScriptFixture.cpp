@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "host/binding/DelegateFactory.h"
+#include "host/callbacks/DelegateFactory.h"
 #include "host/bindings/net/NetWraps.h"
 #include "platform/core/Dispatcher.h"
 #include "platform/core/Log.h"

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "host/binding/CallbackTypes.h"
+#include "host/callbacks/CallbackTypes.h"
 #include "host/net/Connection.h"
 #include "platform/lua/LuaBinding.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/shell/Physics2DTexts.h"
+#include "host/shell/physics2d/Physics2DTexts.h"
 #include "platform/core/Errors.h"
 #include "tests/physics/PredictionFixture.h"
 

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "host/shell/AutoRegisterPhysics2DItem.h"
-#include "host/shell/Physics2DTexts.h"
+#include "host/shell/physics2d/AutoRegisterPhysics2DItem.h"
+#include "host/shell/physics2d/Physics2DTexts.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Time.h"
 #include "tests/physics/PredictionFixture.h"

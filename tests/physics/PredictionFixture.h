@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "host/shell/Physics2DItem.h"
-#include "host/shell/Physics2DMgr.h"
+#include "host/shell/physics2d/Physics2DItem.h"
+#include "host/shell/physics2d/Physics2DMgr.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "tests/physics/PhysicsFixture.h"

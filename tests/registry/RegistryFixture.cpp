@@ -1,8 +1,8 @@
 #include "RegistryFixture.h"
 
 #include "ScriptApiTree.h"
-#include "host/binding/DelegateFactory.h"
-#include "host/binding/registry/LuaBinder.h"
+#include "host/callbacks/DelegateFactory.h"
+#include "host/registry/LuaBinder.h"
 
 RegistryFixture::RegistryFixture() {
     DelegateFactory::Init();

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "RegistryFixture.h"
-#include "host/binding/DelegateFactory.h"
-#include "host/binding/registry/LuaBinder.h"
-#include "host/binding/registry/ScriptApiEntryPoints.h"
-#include "host/shell/ReflectionHelp.h"
+#include "host/callbacks/DelegateFactory.h"
+#include "host/registry/LuaBinder.h"
+#include "host/registry/ScriptApiEntryPoints.h"
+#include "host/shell/scripthost/ReflectionHelp.h"
 #include "platform/core/Errors.h"
 #include "platform/lua/LuaException.h"
 #include "platform/lua/LuaStack.h"

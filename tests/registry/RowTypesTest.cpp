@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "RegistryFixture.h"
-#include "host/binding/CallbackRows.h"
-#include "host/binding/CallbackTypes.h"
+#include "host/callbacks/CallbackRowTypesComplete.h"
+#include "host/callbacks/CallbackRows.h"
+#include "host/callbacks/CallbackTypes.h"
 #include "platform/core/Color.h"
 #include "platform/core/Quaternion.h"
 #include "platform/core/Vector2.h"

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "host/binding/CallbackConstructors.h"
+#include "host/callbacks/CallbackConstructors.h"
 #include "platform/lua/LuaClassTables.h"
 
 namespace {

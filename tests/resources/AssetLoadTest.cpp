@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "host/shell/ResourceTexts.h"
+#include "host/shell/resources/ResourceTexts.h"
 #include "platform/assets/BuildManifest.h"
 #include "platform/assets/TextAsset.h"
 #include "platform/core/Time.h"

@@ -1,7 +1,7 @@
 // One-bundle loads, blocking and across frames, and the reference counts of the bundle cache.
 #include <gmock/gmock.h>
 
-#include "host/shell/ResourceTexts.h"
+#include "host/shell/resources/ResourceTexts.h"
 #include "platform/assets/LoadedAssets.h"
 #include "platform/assets/TextAsset.h"
 #include "tests/resources/ResourceTestSupport.h"

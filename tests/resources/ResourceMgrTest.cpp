@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/shell/AssetLoaderUtils.h"
-#include "host/shell/ResourceTexts.h"
+#include "host/shell/resources/AssetLoaderUtils.h"
+#include "host/shell/resources/ResourceTexts.h"
 #include "platform/assets/Shader.h"
 #include "platform/assets/TextAsset.h"
 #include "platform/assets/TextFile.h"

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "host/render/AOTInterface.h"
-#include "host/shell/FileRecordMgr.h"
-#include "host/shell/PathUtil.h"
-#include "host/shell/ResourceMgr.h"
+#include "host/shell/paths/FileRecordMgr.h"
+#include "host/shell/paths/PathUtil.h"
+#include "host/shell/resources/ResourceMgr.h"
 #include "platform/assets/AssetBundle.h"
 #include "platform/assets/BundlePacker.h"
 #include "platform/assets/LoadScheduler.h"

@@ -4,10 +4,10 @@
 
 #include <sstream>
 
-#include "host/shell/ConfigSliceSplitter.h"
-#include "host/shell/LuaConfDataReader.h"
-#include "host/shell/LuaStateHost.h"
-#include "host/shell/ScriptBundleTexts.h"
+#include "host/shell/scripthost/ConfigSliceSplitter.h"
+#include "host/shell/scripthost/LuaConfDataReader.h"
+#include "host/shell/scripthost/LuaStateHost.h"
+#include "host/shell/scripthost/ScriptBundleTexts.h"
 #include "platform/core/Errors.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/lua/LuaException.h"

@@ -6,8 +6,8 @@
 
 #include <random>
 
-#include "host/shell/ScriptBundleTexts.h"
-#include "host/shell/Tessival.h"
+#include "host/shell/scripthost/ScriptBundleTexts.h"
+#include "host/shell/scripthost/Tessival.h"
 #include "platform/assets/Package.h"
 #include "platform/assets/Resources.h"
 #include "tests/scripthost/ScriptHostTestSupport.h"

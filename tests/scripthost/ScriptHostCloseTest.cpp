@@ -6,8 +6,8 @@
 #include <atomic>
 #include <thread>
 
-#include "host/shell/ReflectionHelp.h"
-#include "host/shell/ScriptHostTexts.h"
+#include "host/shell/scripthost/ReflectionHelp.h"
+#include "host/shell/scripthost/ScriptHostTexts.h"
 #include "platform/core/Dispatcher.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/lua/LuaState.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "host/shell/PathUtil.h"
+#include "host/shell/paths/PathUtil.h"
 #include "platform/assets/AssetBundle.h"
 #include "platform/assets/Package.h"
 #include "platform/assets/Resources.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/shell/LuaScriptMgr.h"
+#include "host/shell/scripthost/LuaScriptMgr.h"
 #include "platform/core/SceneObject.h"
 #include "platform/lua/LuaLog.h"
 #include "tests/scripthost/ScriptHostTestSupport.h"

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "host/shell/ReflectionHelp.h"
-#include "host/shell/ScriptHostTexts.h"
-#include "host/shell/SysInfoUtil.h"
+#include "host/shell/scripthost/ReflectionHelp.h"
+#include "host/shell/scripthost/ScriptHostTexts.h"
+#include "host/shell/scripthost/SysInfoUtil.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Log.h"
 #include "platform/lua/LuaException.h"

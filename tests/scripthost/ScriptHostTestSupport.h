@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/shell/ScriptBundleKey.h"
+#include "host/shell/scripthost/ScriptBundleKey.h"
 
 namespace scripthost_test {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "host/shell/Tessival.h"
+#include "host/shell/scripthost/Tessival.h"
 #include "platform/assets/BundlePacker.h"
 #include "tests/scripthost/ScriptHostTestSupport.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/shell/CameraMgr.h"
+#include "host/shell/scenes/CameraMgr.h"
 #include "host/ui/NotchAdapt.h"
 #include "host/ui/NotchCanvasAdapt.h"
 #include "platform/core/Errors.h"

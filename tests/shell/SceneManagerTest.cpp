@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "host/shell/FaceControlAssetHooks.h"
-#include "host/shell/FacialExpressionActions.h"
-#include "host/shell/SceneOpMgr.h"
+#include "host/shell/scenes/FaceControlAssetHooks.h"
+#include "host/present/FacialExpressionActions.h"
+#include "host/shell/scenes/SceneOpMgr.h"
 #include "platform/assets/SceneLoading.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Scene.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "host/shell/FloatTruncation.h"
-#include "host/shell/TimeUtil.h"
-#include "host/shell/TimerArithmetic.h"
-#include "host/shell/TimerCenter.h"
+#include "host/shell/timers/FloatTruncation.h"
+#include "host/shell/timers/TimeUtil.h"
+#include "host/shell/timers/TimerArithmetic.h"
+#include "host/shell/timers/TimerCenter.h"
 #include "platform/core/Errors.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Runtime.h"

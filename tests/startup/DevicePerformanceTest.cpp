@@ -2,7 +2,7 @@
 // from them while it wakes (frame rate, performance keyword).
 #include <gtest/gtest.h>
 
-#include "host/shell/StartupTexts.h"
+#include "host/shell/startup/StartupTexts.h"
 #include "tests/startup/StartupFixture.h"
 
 namespace startup_test {

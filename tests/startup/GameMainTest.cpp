@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/shell/LuaScriptMgr.h"
-#include "host/shell/StartupTexts.h"
+#include "host/shell/scripthost/LuaScriptMgr.h"
+#include "host/shell/startup/StartupTexts.h"
 #include "platform/assets/ObjectTreeReader.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Dispatcher.h"

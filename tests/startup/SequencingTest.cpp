@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/shell/GameMain.h"
+#include "host/shell/startup/GameMain.h"
 
 namespace {
 

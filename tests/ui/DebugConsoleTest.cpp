@@ -3,10 +3,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/shell/DebugMgr.h"
-#include "host/shell/DebugMgrCacheWipe.h"
-#include "host/shell/DebugTexts.h"
-#include "host/shell/ShowFps.h"
+#include "host/shell/debug/DebugMgr.h"
+#include "host/shell/debug/DebugMgrCacheWipe.h"
+#include "host/shell/debug/DebugTexts.h"
+#include "host/shell/debug/ShowFps.h"
 #include "platform/assets/ObjectTreeReader.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"

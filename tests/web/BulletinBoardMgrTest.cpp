@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <ostream>
 
-#include "host/shell/BulletinBoardMgr.h"
-#include "host/shell/WebTexts.h"
+#include "host/shell/web/BulletinBoardMgr.h"
+#include "host/shell/web/WebTexts.h"
 #include "platform/assets/Sprite.h"
 #include "platform/assets/TextFile.h"
 #include "platform/core/Errors.h"

@@ -5,8 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "host/shell/WWWLoader.h"
-#include "host/shell/WebTexts.h"
+#include "host/shell/web/WWWLoader.h"
+#include "host/shell/web/WebTexts.h"
 #include "platform/core/Errors.h"
 #include "platform/core/SceneObject.h"
 #include "platform/net/testing/LoopbackHttpServer.h"

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/shell/FileRecordMgr.h"
-#include "host/shell/PathUtil.h"
+#include "host/shell/paths/FileRecordMgr.h"
+#include "host/shell/paths/PathUtil.h"
 #include "platform/core/Dispatcher.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Log.h"

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "host/shell/ScriptBundleKey.h"
+#include "host/shell/scripthost/ScriptBundleKey.h"
 
 namespace pack {
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <span>
 
-#include "host/shell/ConfigSliceSplitter.h"
-#include "host/shell/LuaConfDataReader.h"
-#include "host/shell/ScriptBundleKey.h"
+#include "host/shell/scripthost/ConfigSliceSplitter.h"
+#include "host/shell/scripthost/LuaConfDataReader.h"
+#include "host/shell/scripthost/ScriptBundleKey.h"
 #include "platform/assets/BundlePacker.h"
 #include "platform/assets/TextFile.h"
 #include "tools/pack/ScriptCipher.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/binding/CallbackTypes.h"
+#include "host/callbacks/CallbackTypes.h"
 #include "host/bindings/engine/EngineWraps.h"
 #include "platform/core/Callback.h"
 #include "platform/lua/LuaBinding.h"

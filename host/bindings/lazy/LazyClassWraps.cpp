@@ -1,6 +1,6 @@
 #include "host/bindings/lazy/LazyClassWraps.h"
 
-#include "host/binding/CallbackTypes.h"
+#include "host/callbacks/CallbackTypes.h"
 #include "host/bindings/StubWrap.h"
 #include "platform/core/Animation.h"
 #include "platform/lua/LuaBinding.h"

@@ -1,6 +1,6 @@
 // The self-registering 2D prediction item: everything comes from Physics2DItem's table.
 #include "host/bindings/shell/ResourceWraps.h"
-#include "host/shell/AutoRegisterPhysics2DItem.h"
+#include "host/shell/physics2d/AutoRegisterPhysics2DItem.h"
 #include "platform/lua/LuaBinding.h"
 
 void AutoRegisterPhysics2DItemWrap::Register(engine::LuaState& state) {

@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "host/binding/CallbackTypes.h"
+#include "host/callbacks/CallbackTypes.h"
 #include "host/bindings/common/AssetTypeArg.h"
 #include "host/bindings/shell/ResourceWraps.h"
 #include "host/bindings/shell/ResourceWrapsRelay.h"
-#include "host/shell/BaseResourceMgr.h"
+#include "host/shell/resources/BaseResourceMgr.h"
 #include "platform/assets/AssetBundle.h"
 #include "platform/core/Component.h"
 #include "platform/lua/LuaBinding.h"

@@ -3,10 +3,10 @@
 #include <string>
 #include <type_traits>
 
-#include "host/binding/CallbackTypes.h"
+#include "host/callbacks/CallbackTypes.h"
 #include "host/bindings/shell/ResourceWraps.h"
 #include "host/bindings/shell/ResourceWrapsRelay.h"
-#include "host/shell/BulletinBoardMgr.h"
+#include "host/shell/web/BulletinBoardMgr.h"
 #include "platform/assets/Sprite.h"
 #include "platform/lua/LuaBinding.h"
 #include "platform/render/Texture.h"

@@ -1,5 +1,5 @@
 #include "host/bindings/shell/UtilityWraps.h"
-#include "host/shell/CPUPerformanceLevel.h"
+#include "host/shell/utilities/CPUPerformanceLevel.h"
 #include "platform/lua/LuaBinding.h"
 
 void CPUPerformanceLevelWrap::Register(engine::LuaState& state) {

@@ -1,7 +1,7 @@
 // The camera manager's script table, with the constructor of its listener callback type.
-#include "host/binding/CallbackTypes.h"
+#include "host/callbacks/CallbackTypes.h"
 #include "host/bindings/shell/ResourceWraps.h"
-#include "host/shell/CameraMgr.h"
+#include "host/shell/scenes/CameraMgr.h"
 #include "platform/lua/LuaBinding.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/BaseRaycaster.h"

@@ -1,6 +1,6 @@
 // The debug console's script table.
 #include "host/bindings/shell/ResourceWraps.h"
-#include "host/shell/DebugMgr.h"
+#include "host/shell/debug/DebugMgr.h"
 #include "platform/lua/LuaBinding.h"
 #include "platform/ui/RectTransform.h"
 

@@ -1,6 +1,6 @@
 // The protocol tool's request record, made by the scripts; published inside DebugMgr's table.
 #include "host/bindings/shell/ResourceWraps.h"
-#include "host/shell/DebugMgr.h"
+#include "host/shell/debug/DebugMgr.h"
 #include "platform/lua/LuaBinding.h"
 
 void DebugMgr_ProtoInfoWrap::Register(engine::LuaState& state) {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "host/bindings/shell/ResourceWraps.h"
-#include "host/shell/DebugMgr.h"
+#include "host/shell/debug/DebugMgr.h"
 #include "platform/core/Callback.h"
 #include "platform/lua/LuaBinding.h"
 

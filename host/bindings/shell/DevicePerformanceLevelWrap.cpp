@@ -1,5 +1,5 @@
 #include "host/bindings/shell/UtilityWraps.h"
-#include "host/shell/DevicePerformanceLevel.h"
+#include "host/shell/utilities/DevicePerformanceLevel.h"
 #include "platform/lua/LuaBinding.h"
 
 void DevicePerformanceLevelWrap::Register(engine::LuaState& state) {

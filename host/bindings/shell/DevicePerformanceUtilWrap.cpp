@@ -1,5 +1,5 @@
 #include "host/bindings/shell/UtilityWraps.h"
-#include "host/shell/DevicePerformanceUtil.h"
+#include "host/shell/utilities/DevicePerformanceUtil.h"
 #include "platform/lua/LuaBinding.h"
 
 void DevicePerformanceUtilWrap::Register(engine::LuaState& state) {

@@ -1,5 +1,5 @@
 #include "host/bindings/shell/UtilityWraps.h"
-#include "host/shell/FileTool.h"
+#include "host/shell/utilities/FileTool.h"
 #include "platform/lua/LuaBinding.h"
 
 void FileToolWrap::Register(engine::LuaState& state) {

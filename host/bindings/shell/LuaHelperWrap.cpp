@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "host/binding/CallbackTypes.h"
+#include "host/callbacks/CallbackTypes.h"
 #include "host/bindings/shell/UtilityWraps.h"
 #include "host/render/FloorTileRenderer.h"
-#include "host/shell/LuaHelper.h"
+#include "host/shell/utilities/LuaHelper.h"
 #include "host/ui/EventTriggerListener.h"
 #include "platform/core/BehaviourTreeOwner.h"
 #include "platform/core/SceneObject.h"

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "host/bindings/shell/ResourceWraps.h"
-#include "host/shell/PathMgr.h"
+#include "host/shell/paths/PathMgr.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/lua/LuaBinding.h"
 

@@ -1,6 +1,6 @@
 // The 2D prediction item's script table: recording and restoring, and its six relay events.
 #include "host/bindings/shell/ResourceWraps.h"
-#include "host/shell/Physics2DItem.h"
+#include "host/shell/physics2d/Physics2DItem.h"
 #include "platform/lua/LuaBinding.h"
 
 void Physics2DItemWrap::Register(engine::LuaState& state) {

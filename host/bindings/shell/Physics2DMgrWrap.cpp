@@ -1,7 +1,7 @@
 // The 2D prediction manager's script table.
-#include "host/binding/CallbackTypes.h"
+#include "host/callbacks/CallbackTypes.h"
 #include "host/bindings/shell/ResourceWraps.h"
-#include "host/shell/Physics2DMgr.h"
+#include "host/shell/physics2d/Physics2DMgr.h"
 #include "platform/lua/LuaBinding.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // It publishes loadAssetBundleSync again; both tables reach the same host operation.
 #include <string>
 
-#include "host/binding/CallbackTypes.h"
+#include "host/callbacks/CallbackTypes.h"
 #include "host/bindings/shell/ResourceWraps.h"
-#include "host/shell/ResourceMgr.h"
+#include "host/shell/resources/ResourceMgr.h"
 #include "platform/assets/AssetBundle.h"
 #include "platform/assets/Shader.h"
 #include "platform/lua/LuaBinding.h"

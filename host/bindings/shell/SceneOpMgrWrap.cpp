@@ -2,10 +2,10 @@
 // name MoveSceneObjectToScene and under its own name, through one glue function.
 #include <string>
 
-#include "host/binding/CallbackTypes.h"
+#include "host/callbacks/CallbackTypes.h"
 #include "host/bindings/shell/ResourceWraps.h"
 #include "host/bindings/shell/ResourceWrapsRelay.h"
-#include "host/shell/SceneOpMgr.h"
+#include "host/shell/scenes/SceneOpMgr.h"
 #include "platform/core/SceneObject.h"
 #include "platform/lua/LuaBinding.h"
 

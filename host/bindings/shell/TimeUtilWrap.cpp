@@ -1,6 +1,6 @@
 #include "host/bindings/shell/UtilityWraps.h"
-#include "host/shell/TimeUtil.h"
-#include "host/shell/TimerCenter.h"
+#include "host/shell/timers/TimeUtil.h"
+#include "host/shell/timers/TimerCenter.h"
 #include "platform/lua/LuaBinding.h"
 
 void TimeUtilWrap::Register(engine::LuaState& state) {

@@ -2,9 +2,9 @@
 // script reaches it too), the queries, Schedule, Pause and Resume. "New" takes a clock callback
 // object; the clock's type is not in the callback type list, so a script function cannot become
 // one and scripts take their sets from TimeUtil.NewEngineTimer.
-#include "host/binding/CallbackTypes.h"
+#include "host/callbacks/CallbackTypes.h"
 #include "host/bindings/shell/UtilityWraps.h"
-#include "host/shell/TimerCenter.h"
+#include "host/shell/timers/TimerCenter.h"
 #include "platform/lua/LuaBinding.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The 2D prediction item's trigger event; its listeners are the engine event's, inherited.
 #include "host/bindings/shell/ResourceWraps.h"
-#include "host/shell/Physics2DEvents.h"
+#include "host/shell/physics2d/Physics2DEvents.h"
 #include "platform/lua/LuaBinding.h"
 
 void Trigger2DEventWrap::Register(engine::LuaState& state) {

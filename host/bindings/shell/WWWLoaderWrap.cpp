@@ -1,9 +1,9 @@
 // The web loader's script table.
 #include <string>
 
-#include "host/binding/CallbackTypes.h"
+#include "host/callbacks/CallbackTypes.h"
 #include "host/bindings/shell/ResourceWraps.h"
-#include "host/shell/WWWLoader.h"
+#include "host/shell/web/WWWLoader.h"
 #include "platform/lua/LuaBinding.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "host/bindings/toolkit/ToolkitWraps.h"
 
-#include "host/binding/CallbackTypes.h"
+#include "host/callbacks/CallbackTypes.h"
 #include "platform/lua/LuaBinding.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/binding/CallbackTypes.h"
+#include "host/callbacks/CallbackTypes.h"
 #include "host/bindings/toolkit/ToolkitGlue.h"
 #include "platform/lua/LuaBinding.h"
 #include "platform/ui/Font.h"

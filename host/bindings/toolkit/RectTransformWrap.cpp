@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "host/binding/CallbackTypes.h"
+#include "host/callbacks/CallbackTypes.h"
 #include "host/bindings/toolkit/ToolkitGlue.h"
 #include "platform/lua/LuaBinding.h"
 #include "platform/render/Camera.h"

@@ -1,5 +1,0 @@
-// Rows 81 to 120 of the callback type list: factory operations, checks, pushes, registration and
-// conversions by run-time type.
-#include "host/binding/DelegateFactoryParts.h"
-
-GAMEHOST_DELEGATE_FACTORY_PART(GAMEHOST_CALLBACK_ROWS_C, C)
