@@ -1,6 +1,7 @@
 #include "apps/gamehost/ComponentTypes.h"
 
 #include "host/net/ServerChooseMgr.h"
+#include "host/render/CharacterLight.h"
 #include "host/net/VersionMgr.h"
 #include "host/sdk/AndroidSupportListener.h"
 #include "host/shell/AsyncUtil.h"
@@ -52,6 +53,8 @@ void RegisterComponentTypes() {
     engine::ComponentRegistry::Register<SceneOpMgr>("SceneOpMgr");
     engine::ComponentRegistry::Register<AndroidSupportListener>("AndroidSupportListener");
     engine::ComponentRegistry::Register<CameraMgr>("CameraMgr");
+    // Placed by bundle scenes for the toon-shaded characters.
+    KVRS::Rendering::CharacterLight::Register();
 }
 
 void InstallFrameSystems() {
