@@ -2,6 +2,7 @@
 
 #include "host/patch/version/ServerChooseMgr.h"
 #include "host/patch/version/VersionMgr.h"
+#include "host/render/CharacterLight.h"
 #include "host/sdk/AndroidSupportListener.h"
 #include "host/shell/timers/AsyncUtil.h"
 #include "host/shell/physics2d/AutoRegisterPhysics2DItem.h"
@@ -52,6 +53,8 @@ void RegisterComponentTypes() {
     engine::ComponentRegistry::Register<SceneOpMgr>("SceneOpMgr");
     engine::ComponentRegistry::Register<AndroidSupportListener>("AndroidSupportListener");
     engine::ComponentRegistry::Register<CameraMgr>("CameraMgr");
+    // Placed by bundle scenes for the toon-shaded characters.
+    KVRS::Rendering::CharacterLight::Register();
 }
 
 void InstallFrameSystems() {

@@ -22,4 +22,17 @@ inline int32_t AtomicDecrement(int32_t& location) {
     return AtomicAdd(location, -1);
 }
 
+// The same on unsigned fields (counters and cursors of GPU buffers); returns the new value and
+// wraps modulo 2^32. A caller that needs the value before the add subtracts `value` again.
+inline uint32_t AtomicAdd(uint32_t& location, uint32_t value) {
+    return std::atomic_ref<uint32_t>(location).fetch_add(value, std::memory_order_seq_cst) + value;
+}
+
+inline uint32_t AtomicIncrement(uint32_t& location) {
+    return AtomicAdd(location, 1u);
+}
+inline uint32_t AtomicDecrement(uint32_t& location) {
+    return AtomicAdd(location, ~0u);
+}
+
 }  // namespace engine

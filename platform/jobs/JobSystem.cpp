@@ -151,14 +151,15 @@ JobHandle JobSystem::ScheduleWork(std::function<void()> work,
     return JobHandle(node);
 }
 
-void JobSystem::RunBatches(int32_t count, const std::function<void(int32_t)>& body, bool serial) {
+void JobSystem::RunBatches(int32_t count, const std::function<void(int32_t)>& body, bool serial,
+                           int32_t maxWorkers) {
     if (serial) {
         for (int32_t i = 0; i < count; ++i) {
             body(i);
         }
         return;
     }
-    detail::RunParallel(count, body);
+    detail::RunParallel(count, body, maxWorkers);
 }
 
 void JobSystem::CheckArguments(int32_t length, int32_t batchSize) {

@@ -49,14 +49,16 @@ public:
     }
 
     // Runs job.Execute(i) for i = 0 .. length - 1 in batches of `batchSize` consecutive
-    // indices; batches run in parallel, the indices of one batch in order on one thread.
+    // indices; batches run in parallel, the indices of one batch in order on one thread. At most
+    // MaxWorkers() threads (as it stands when scheduling) run the batches.
     template <IndexedJob J>
     static JobHandle ScheduleParallelFor(const J& job, int32_t length, int32_t batchSize,
                                          JobHandle dependsOn = {}) {
         CheckArguments(length, batchSize);
         const bool runInline = InlineMode();
+        const int32_t maxWorkers = MaxWorkers();
         return ScheduleWork(
-            [job, length, batchSize, runInline]() mutable {
+            [job, length, batchSize, runInline, maxWorkers]() mutable {
                 const auto batches =
                     static_cast<int32_t>((int64_t{length} + batchSize - 1) / batchSize);
                 RunBatches(
@@ -68,7 +70,7 @@ public:
                             job.Execute(static_cast<int32_t>(i));
                         }
                     },
-                    runInline);
+                    runInline, maxWorkers);
             },
             {dependsOn}, runInline);
     }
@@ -90,12 +92,19 @@ public:
     static bool InlineMode();
     // Threads that run jobs (not counting the scheduling thread).
     static int32_t WorkerCount();
+    // Limits the threads that run the batches of the parallel-for jobs scheduled from now on
+    // to n (0: no limit, the default), so one kernel can be measured on 1, 2, 4 or 8 workers.
+    // Jobs already scheduled keep the limit they were scheduled with. Throws ArgumentError
+    // for a negative n.
+    static void SetMaxWorkers(int32_t n);
+    static int32_t MaxWorkers();
 
 private:
     friend class JobHandle;
     static JobHandle ScheduleWork(std::function<void()> work,
                                   std::initializer_list<JobHandle> dependsOn, bool runInline);
-    static void RunBatches(int32_t count, const std::function<void(int32_t)>& body, bool serial);
+    static void RunBatches(int32_t count, const std::function<void(int32_t)>& body, bool serial,
+                           int32_t maxWorkers);
     static void CheckArguments(int32_t length, int32_t batchSize);
 };
 

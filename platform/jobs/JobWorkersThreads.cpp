@@ -1,6 +1,7 @@
 // Worker back-end over std::thread, for the ThreadSanitizer build (the system's oneTBB is not
 // instrumented, so TSan would report its internals). A fixed pool takes tasks from one queue;
-// parallel batches are claimed from a shared counter by pool threads and the calling thread.
+// parallel batches are claimed from a shared counter by pool threads and the calling thread, by
+// at most n threads in all under a worker limit of n.
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -114,14 +115,18 @@ void RunOnWorker(std::function<void()> task) {
     Pool().Post(std::move(task));
 }
 
-void RunParallel(int32_t count, const std::function<void(int32_t)>& body) {
+void RunParallel(int32_t count, const std::function<void(int32_t)>& body, int32_t maxWorkers) {
     if (count <= 0) {
         return;
     }
     auto run = std::make_shared<ParallelRun>();
     run->count = count;
     run->body = &body;
-    const int32_t helpers = std::min(Pool().size(), count - 1);
+    // The calling thread drains too, so a limit of n posts n - 1 helpers.
+    int32_t helpers = std::min(Pool().size(), count - 1);
+    if (maxWorkers > 0) {
+        helpers = std::min(helpers, maxWorkers - 1);
+    }
     for (int32_t i = 0; i < helpers; ++i) {
         Pool().Post([run] { Drain(*run); });
     }

@@ -8,6 +8,7 @@ inline constexpr const char* kBadSize = "allocation size must not be negative";
 inline constexpr const char* kBadAlignment = "alignment must be a positive power of two";
 inline constexpr const char* kBadLength = "length must not be negative";
 inline constexpr const char* kBadBatchSize = "batch size must be at least 1";
+inline constexpr const char* kBadWorkerLimit = "worker limit must not be negative";
 inline constexpr const char* kIndexOutOfRange = "Index {0} is out of range of length {1}";
 inline constexpr const char* kCapacityExceeded = "Length {0} exceeds capacity {1}";
 inline constexpr const char* kSubArrayOutOfRange = "Sub-array {0}+{1} is outside length {2}";

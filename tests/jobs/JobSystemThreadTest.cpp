@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <random>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "host/render/PinnedExtension.h"
+#include "platform/core/Errors.h"
 #include "platform/jobs/JobSystem.h"
 #include "platform/jobs/NativeArray.h"
 #include "tests/jobs/LeakCheck.h"
@@ -96,6 +98,66 @@ TEST_F(JobThreads, SortJobSortsOnAWorker) {
         KVRS::Rendering::SortContainer<int32_t>(keys.data(), static_cast<int32_t>(keys.size())));
     JobSystem::Schedule(job).Complete();
     EXPECT_EQ(keys, expected);
+}
+
+// Records how many indices run at the same moment; each index spins long enough for others to
+// overlap it when more threads are allowed.
+struct Overlap {
+    std::atomic<int32_t>* active;
+    std::atomic<int32_t>* peak;
+    void Execute(int32_t) const {
+        int32_t now = active->fetch_add(1) + 1;
+        int32_t seen = peak->load();
+        while (now > seen && !peak->compare_exchange_weak(seen, now)) {
+        }
+        volatile uint32_t spin = 0;
+        for (int32_t i = 0; i < 20000; ++i) {
+            spin = spin + 1;
+        }
+        active->fetch_sub(1);
+    }
+};
+
+class WorkerLimit : public JobThreads {
+protected:
+    void TearDown() override {
+        JobSystem::SetMaxWorkers(0);
+        JobThreads::TearDown();
+    }
+    static int32_t PeakOverlap() {
+        std::atomic<int32_t> active{0};
+        std::atomic<int32_t> peak{0};
+        JobSystem::ScheduleParallelFor(Overlap{&active, &peak}, 256, 1).Complete();
+        return peak.load();
+    }
+};
+
+TEST_F(WorkerLimit, BoundsTheThreadsOfLaterParallelJobs) {
+    EXPECT_EQ(JobSystem::MaxWorkers(), 0);
+    for (int32_t limit : {1, 2, 4}) {
+        SCOPED_TRACE(limit);
+        JobSystem::SetMaxWorkers(limit);
+        EXPECT_EQ(JobSystem::MaxWorkers(), limit);
+        EXPECT_LE(PeakOverlap(), limit);
+    }
+    JobSystem::SetMaxWorkers(0);
+    EXPECT_LE(PeakOverlap(), JobSystem::WorkerCount() + 1);
+    EXPECT_THROW(JobSystem::SetMaxWorkers(-1), ArgumentError);
+    EXPECT_EQ(JobSystem::MaxWorkers(), 0);
+}
+
+TEST_F(WorkerLimit, OneWorkerRunsEveryBatchOnOneThread) {
+    JobSystem::SetMaxWorkers(1);
+    std::vector<std::thread::id> ranOn(1000);
+    struct Record {
+        std::thread::id* ranOn;
+        void Execute(int32_t index) const { ranOn[index] = std::this_thread::get_id(); }
+    };
+    JobHandle job = JobSystem::ScheduleParallelFor(Record{ranOn.data()}, 1000, 7);
+    JobSystem::SetMaxWorkers(0);  // the job keeps the limit it was scheduled with
+    job.Complete();
+    EXPECT_NE(ranOn[0], std::thread::id());
+    EXPECT_EQ(std::count(ranOn.begin(), ranOn.end(), ranOn[0]), 1000);
 }
 
 }  // namespace

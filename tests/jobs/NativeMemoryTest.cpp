@@ -71,6 +71,14 @@ TEST(AtomicAdd, ReturnsTheNewValueAndWrapsLikeTheHardware) {
     EXPECT_EQ(counter, 7);
     int32_t top = INT32_MAX;
     EXPECT_EQ(AtomicIncrement(top), INT32_MIN);
+
+    uint32_t word = 0xFFFFFFFEu;
+    EXPECT_EQ(AtomicIncrement(word), 0xFFFFFFFFu);
+    EXPECT_EQ(AtomicAdd(word, 3u), 2u);  // wraps
+    EXPECT_EQ(AtomicDecrement(word), 1u);
+    uint32_t zero = 0;
+    EXPECT_EQ(AtomicDecrement(zero), 0xFFFFFFFFu);
+    EXPECT_EQ(zero, 0xFFFFFFFFu);
 }
 
 struct Ranked {
