@@ -121,12 +121,16 @@ std::optional<std::string> ResolveUrlReference(std::string_view base, std::strin
         front = base.substr(0, SchemeAndAuthorityLength(base));
     }
     const std::size_t targetScheme = text->find(':') + 1;
-    const bool authority = HasAuthority(front, front.find(':') + 1);
-    if (authority != HasAuthority(*text, targetScheme)) {
-        return text;  // not reached: the recomposition keeps whether there is an authority
+    if (!HasAuthority(front, front.find(':') + 1)) {
+        // Dot-segment removal can leave a path that begins with "//" ("http:.//h" gives the path
+        // "//h"); written as it is it would read as an authority, so "/." keeps it a path.
+        const std::string rest = text->substr(targetScheme);
+        return front + (rest.starts_with("//") ? "/." : "") + rest;
     }
-    const std::size_t rest = authority ? SchemeAndAuthorityLength(*text) : targetScheme;
-    return front + text->substr(rest);
+    if (!HasAuthority(*text, targetScheme)) {
+        return text;  // not reached: the target has the authority its texts give it
+    }
+    return front + text->substr(SchemeAndAuthorityLength(*text));
 }
 
 bool IsAbsoluteUrl(std::string_view text) {

@@ -81,6 +81,12 @@ TEST(UrlResolution, TheTargetKeepsTheBasesOwnSchemeAndAuthority) {
     EXPECT_EQ(ResolveUrlReference("http://h/", "Https://[::3]:1/a/../b"), "Https://[::3]:1/b");
 }
 
+TEST(UrlResolution, APathLeftBeginningWithTwoSlashesNeverReadsAsAnAuthority) {
+    // Without an authority, "./" removed from ".///u:p" leaves the path "//u:p".
+    EXPECT_EQ(ResolveUrlReference("http:.///u:p~zz", "http:.///u:p~zz"), "http:/.//u:p~zz");
+    EXPECT_TRUE(IsAbsoluteUrl(*ResolveUrlReference("http:.///u:p~zz", "http:.///u:p~zz")));
+}
+
 TEST(UrlResolution, RefusesARelativeBaseAndTextsThatAreNoReference) {
     EXPECT_FALSE(ResolveUrlReference("/b/c", "g").has_value());
     EXPECT_FALSE(ResolveUrlReference("http://a/b", "g h").has_value());
