@@ -11,6 +11,7 @@
 #include "platform/net/CurlHttpBackend.h"
 #include "platform/net/Http.h"
 #include "platform/net/testing/LoopbackHttpServer.h"
+#include "platform/net/testing/PollUntil.h"
 #include "platform/net/testing/TestCertificates.h"
 
 namespace engine {
@@ -67,11 +68,13 @@ TEST_F(Certificates, PeersTheClientCannotVouchForAreRefusedBeforeAnyRequest) {
         const char* what;
         testing::TlsIdentity identity;
         bool trustTheTestCa;
+        // libcurl checks the host name once the handshake is through, then hangs up unasked.
+        bool handshakeFails;
     };
     const Case cases[] = {
-        {"the test CA's peer, system store only", authority.Issue({"127.0.0.1"}), false},
-        {"a self-signed peer", TestCertificateAuthority::SelfSigned({"127.0.0.1"}), true},
-        {"a peer certified for another name", authority.Issue({"other.test"}), true},
+        {"the test CA's peer, system store only", authority.Issue({"127.0.0.1"}), false, true},
+        {"a self-signed peer", TestCertificateAuthority::SelfSigned({"127.0.0.1"}), true, true},
+        {"a peer certified for another name", authority.Issue({"other.test"}), true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -82,6 +85,9 @@ TEST_F(Certificates, PeersTheClientCannotVouchForAreRefusedBeforeAnyRequest) {
         EXPECT_EQ(result.outcome, HttpOutcome::ConnectionError);
         EXPECT_TRUE(result.body.empty());
         EXPECT_EQ(result.responseCode, 0);
+        if (c.handshakeFails) {
+            EXPECT_TRUE(testing::PollUntil([&] { return server.failedHandshakes() == 1; }));
+        }
         EXPECT_TRUE(server.requests().empty());
         if (!c.trustTheTestCa) {
             EXPECT_NE(result.error.find("certificate"), std::string::npos) << result.error;
