@@ -40,7 +40,7 @@ if(GAMEHOST_SANITIZE STREQUAL "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 find_package(CURL REQUIRED)
 pkg_check_modules(URIPARSER REQUIRED IMPORTED_TARGET liburiparser)
-# OpenSSL makes the self-signed TLS peer of the certificate test.
+# OpenSSL makes the test certificates and the TLS mode of the loopback HTTP test peer.
 find_package(OpenSSL REQUIRED)
 # platform/physics: the 2D world (Box2D 2.4).
 find_package(box2d 2.4 REQUIRED)

@@ -2,10 +2,13 @@
 // multi handle and the easy handles; other threads hand over new transfers through `incoming`
 // under the mutex and wake the loop with curl_multi_wakeup, which libcurl allows from any
 // thread. An abort only raises the transfer's flag and wakes the loop, which removes the handle.
+// Stall limits are checked by the loop too, which never waits past the nearest one.
 #include "platform/net/CurlHttpBackend.h"
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -21,7 +24,7 @@ constexpr int kWorkerWaitMs = 1000;
 }  // namespace
 
 struct CurlHttpBackend::Engine {
-    Engine() {
+    explicit Engine(CurlHttpSettings clientSettings) : settings(std::move(clientSettings)) {
         EnsureCurlInitialized();
         multi = curl_multi_init();
     }
@@ -32,7 +35,7 @@ struct CurlHttpBackend::Engine {
         }
         active.clear();
         for (auto& transfer : incoming) {
-            CurlRequest request(transfer->options(), transfer);
+            CurlRequest request(transfer->options(), transfer, settings);
             transfer->Finish(request.ResultWithout(true));
         }
         curl_multi_cleanup(multi);
@@ -51,15 +54,7 @@ struct CurlHttpBackend::Engine {
         for (auto& transfer : arrived) {
             Adopt(std::move(transfer));
         }
-        for (auto it = active.begin(); it != active.end();) {
-            if (it->second->transfer()->abortRequested()) {
-                curl_multi_remove_handle(multi, it->first);
-                it->second->transfer()->Finish(it->second->ResultWithout(true));
-                it = active.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        DropEnded();
         int running = 0;
         curl_multi_perform(multi, &running);
         int left = 0;
@@ -78,13 +73,45 @@ struct CurlHttpBackend::Engine {
             curl_multi_remove_handle(multi, easy);
             request->transfer()->Finish(request->Result(code));
         }
+        DropEnded();
         if (waitMs > 0) {
-            curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
+            curl_multi_poll(multi, nullptr, 0, WaitBeforeStall(waitMs), nullptr);
         }
     }
 
+    // Takes off the handles of aborted transfers and of those past their stall limit.
+    void DropEnded() {
+        const auto now = CurlRequest::Clock::now();
+        for (auto it = active.begin(); it != active.end();) {
+            CurlRequest& request = *it->second;
+            const auto deadline = request.stallDeadline();
+            const bool aborted = request.transfer()->abortRequested();
+            if (aborted || (deadline && now >= *deadline)) {
+                curl_multi_remove_handle(multi, it->first);
+                request.transfer()->Finish(aborted ? request.ResultWithout(true)
+                                                   : request.ResultStalled());
+                it = active.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    int WaitBeforeStall(int waitMs) const {
+        const auto now = CurlRequest::Clock::now();
+        auto wait = std::chrono::milliseconds(waitMs);
+        for (const auto& [easy, request] : active) {
+            if (const auto deadline = request->stallDeadline()) {
+                // Rounded up, so the wake-up lands at or after the deadline.
+                auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - now);
+                wait = std::clamp(left, std::chrono::milliseconds(0), wait);
+            }
+        }
+        return static_cast<int>(wait.count());
+    }
+
     void Adopt(std::shared_ptr<HttpTransfer> transfer) {
-        auto request = std::make_unique<CurlRequest>(transfer->options(), transfer);
+        auto request = std::make_unique<CurlRequest>(transfer->options(), transfer, settings);
         if (transfer->abortRequested()) {
             transfer->Finish(request->ResultWithout(true));
             return;
@@ -97,6 +124,7 @@ struct CurlHttpBackend::Engine {
         active.emplace(easy, std::move(request));
     }
 
+    const CurlHttpSettings settings;
     CURLM* multi = nullptr;
     std::mutex mutex;                                     // guards incoming and stopping
     std::vector<std::shared_ptr<HttpTransfer>> incoming;  // started, not yet adopted
@@ -105,7 +133,8 @@ struct CurlHttpBackend::Engine {
     std::thread worker;
 };
 
-CurlHttpBackend::CurlHttpBackend(Drive drive) : drive_(drive), engine_(std::make_shared<Engine>()) {
+CurlHttpBackend::CurlHttpBackend(Drive drive, CurlHttpSettings settings)
+    : drive_(drive), settings_(settings), engine_(std::make_shared<Engine>(std::move(settings))) {
     if (drive_ == Drive::Worker) {
         engine_->worker = std::thread([engine = engine_.get()] {
             for (;;) {
@@ -153,7 +182,7 @@ void CurlHttpBackend::Poll() {
 }
 
 HttpResult CurlHttpBackend::Fetch(const HttpRequestOptions& options) {
-    CurlRequest request(options, nullptr);
+    CurlRequest request(options, nullptr, settings_);
     if (!request.ready()) {
         return request.ResultWithout(false);
     }

@@ -3,17 +3,25 @@
 // completions go where each request's delivery says.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include "platform/net/HttpBackend.h"
 
 namespace engine {
 
+// What the client applies to every request it carries.
+struct CurlHttpSettings {
+    // Empty: the system's CA store. Otherwise one PEM file whose certificates replace that
+    // store. Peer and host-name checks stay on either way; nothing turns them off.
+    std::filesystem::path caFile;
+};
+
 class CurlHttpBackend : public HttpBackend {
 public:
     enum class Drive { Worker, FramePoll };
 
-    explicit CurlHttpBackend(Drive drive = Drive::Worker);
+    explicit CurlHttpBackend(Drive drive = Drive::Worker, CurlHttpSettings settings = {});
     // Transfers still running end as Aborted (their completions still run).
     ~CurlHttpBackend() override;
     CurlHttpBackend(const CurlHttpBackend&) = delete;
@@ -28,6 +36,7 @@ public:
 
 private:
     Drive drive_;
+    CurlHttpSettings settings_;
     std::shared_ptr<Engine> engine_;
 };
 

@@ -1,6 +1,7 @@
 // Easy-handle set-up. Certificates are validated with libcurl's defaults (peer and host name);
-// nothing here relaxes them. Redirects are followed for http and https only, so a server cannot
-// send a request on to a local file.
+// nothing here relaxes them, and a CA file only replaces the trust store of this handle. Redirects
+// are followed for http and https only, so a server cannot send a request on to a local file.
+// Proxies named by the environment are ignored: libcurl would apply them to loopback too.
 #include "platform/net/CurlRequest.h"
 
 #include <mutex>
@@ -29,7 +30,8 @@ void EnsureCurlInitialized() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-CurlRequest::CurlRequest(const HttpRequestOptions& options, std::shared_ptr<HttpTransfer> transfer)
+CurlRequest::CurlRequest(const HttpRequestOptions& options, std::shared_ptr<HttpTransfer> transfer,
+                         const CurlHttpSettings& settings)
     : options_(options), transfer_(std::move(transfer)), sink_(options) {
     EnsureCurlInitialized();
     easy_ = curl_easy_init();
@@ -40,7 +42,7 @@ CurlRequest::CurlRequest(const HttpRequestOptions& options, std::shared_ptr<Http
     if (sink_.failed()) {
         return;  // reported as a data-processing error by ResultWithout
     }
-    SetUp();
+    SetUp(settings);
 }
 
 CurlRequest::~CurlRequest() {
@@ -50,7 +52,7 @@ CurlRequest::~CurlRequest() {
     curl_slist_free_all(headerList_);
 }
 
-void CurlRequest::SetUp() {
+void CurlRequest::SetUp(const CurlHttpSettings& settings) {
     url_ = RequestUrl(options_.url);
     curl_easy_setopt(easy_, CURLOPT_URL, url_.c_str());
     curl_easy_setopt(easy_, CURLOPT_PRIVATE, this);
@@ -64,7 +66,14 @@ void CurlRequest::SetUp() {
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &CurlRequest::OnHeader);
     curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
-    if (transfer_) {
+    // An empty proxy disables every proxy, also those of http_proxy, https_proxy and all_proxy.
+    curl_easy_setopt(easy_, CURLOPT_PROXY, "");
+    if (!settings.caFile.empty()) {
+        curl_easy_setopt(easy_, CURLOPT_CAINFO, settings.caFile.c_str());
+        // Without this the build's CA folder would still be trusted beside the file.
+        curl_easy_setopt(easy_, CURLOPT_CAPATH, nullptr);
+    }
+    if (transfer_ || options_.stallLimit.count() > 0) {
         curl_easy_setopt(easy_, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(easy_, CURLOPT_XFERINFOFUNCTION, &CurlRequest::OnProgress);
         curl_easy_setopt(easy_, CURLOPT_XFERINFODATA, this);
@@ -105,12 +114,14 @@ void CurlRequest::SetUp() {
 std::size_t CurlRequest::OnBody(char* data, std::size_t size, std::size_t count, void* self) {
     auto* request = static_cast<CurlRequest*>(self);
     std::size_t bytes = size * count;
+    request->Received();
     return request->sink_.Write(data, bytes) ? bytes : 0;
 }
 
 std::size_t CurlRequest::OnHeader(char* data, std::size_t size, std::size_t count, void* self) {
     auto* request = static_cast<CurlRequest*>(self);
     std::size_t bytes = size * count;
+    request->Received();
     request->headerBytes_ += bytes;
     if (request->headerBytes_ > kMaxHeaderBytes) {
         request->headersTooLarge_ = true;
@@ -125,17 +136,36 @@ std::size_t CurlRequest::OnHeader(char* data, std::size_t size, std::size_t coun
 int CurlRequest::OnProgress(void* self, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t,
                             curl_off_t uploaded) {
     auto* request = static_cast<CurlRequest*>(self);
+    if (request->Stalled()) {
+        request->stalled_ = true;
+        return 1;
+    }
+    if (!request->transfer_) {
+        return 0;
+    }
     request->transfer_->ReportProgress(static_cast<std::uint64_t>(downloaded > 0 ? downloaded : 0),
                                        static_cast<std::int64_t>(downloadTotal),
                                        static_cast<std::uint64_t>(uploaded > 0 ? uploaded : 0));
     return request->transfer_->abortRequested() ? 1 : 0;
 }
 
+std::optional<CurlRequest::Clock::time_point> CurlRequest::stallDeadline() const {
+    if (options_.stallLimit.count() <= 0) {
+        return std::nullopt;
+    }
+    return lastReceived_ + options_.stallLimit;
+}
+
+bool CurlRequest::Stalled() const {
+    std::optional<Clock::time_point> deadline = stallDeadline();
+    return deadline && Clock::now() >= *deadline;
+}
+
 HttpResult CurlRequest::Result(CURLcode code) {
     http_internal::TransportEnd end;
-    if (code == CURLE_ABORTED_BY_CALLBACK) {
+    if (code == CURLE_ABORTED_BY_CALLBACK && !stalled_) {
         end.aborted = true;
-    } else if (code == CURLE_OPERATION_TIMEDOUT) {
+    } else if (code == CURLE_OPERATION_TIMEDOUT || code == CURLE_ABORTED_BY_CALLBACK) {
         end.timedOut = true;
     } else if (code != CURLE_OK && !sink_.failed()) {
         end.error = errorBuffer_[0] != '\0' ? errorBuffer_ : curl_easy_strerror(code);
@@ -148,6 +178,12 @@ HttpResult CurlRequest::Result(CURLcode code) {
         curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
         head_.status = status;
     }
+    return http_internal::BuildResult(end, std::move(head_), sink_);
+}
+
+HttpResult CurlRequest::ResultStalled() {
+    http_internal::TransportEnd end;
+    end.timedOut = true;
     return http_internal::BuildResult(end, std::move(head_), sink_);
 }
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <system_error>
 
 #include "platform/net/NetTexts.h"
@@ -27,6 +28,18 @@ std::string_view Trim(std::string_view text) {
 DownloadSink::DownloadSink(const HttpRequestOptions& options) : options_(options) {
     if (options.downloadFile.empty()) {
         return;
+    }
+    // The folders first: a download into a folder that does not exist yet is written, not
+    // refused. Nothing is removed again on failure; only the file is the transfer's.
+    const std::filesystem::path folder = options.downloadFile.parent_path();
+    std::error_code folderError;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, folderError)) {
+        std::filesystem::create_directories(folder, folderError);
+        if (folderError) {
+            error_ = std::string(net_texts::kFileWriteFailed) + options.downloadFile.string() +
+                     ": " + folderError.message();
+            return;
+        }
     }
     file_.reset(std::fopen(options.downloadFile.c_str(), "wb"));
     if (!file_) {

@@ -31,9 +31,12 @@ struct HttpRequestOptions {
     std::vector<HttpHeader> headers;
     bool http10 = false;                   // speak HTTP/1.0 instead of 1.1
     std::chrono::milliseconds timeout{0};  // whole transfer, from its start; 0: none
-    // Empty: the body is kept in memory. Otherwise it is streamed into this file (created or
-    // truncated when the transfer starts), and the file is removed when the transfer fails or
-    // is aborted, if `removeFileOnFailure`.
+    // Longest real time without a received byte (the connect included) before the request ends
+    // as a time-out; 0: none. Unlike `timeout`, a slow but live transfer is never cut off.
+    std::chrono::milliseconds stallLimit{0};
+    // Empty: the body is kept in memory. Otherwise it is streamed into this file (its missing
+    // folders and the file created, or the file truncated, when the transfer starts), and the
+    // file is removed when the transfer fails or is aborted, if `removeFileOnFailure`.
     std::filesystem::path downloadFile;
     bool removeFileOnFailure = true;
     // Bodies kept in memory larger than this fail the transfer (outside bytes are bounded).

@@ -1,4 +1,6 @@
-// Reference resolution over uriparser; no hand-written merging of paths.
+// Reference resolution over uriparser; no hand-written merging of paths. uriparser writes an IPv6
+// literal in full when it recomposes, so a target that takes the base's scheme and authority gets
+// them in the base's own text (RFC 3986 section 5.3 takes them from the base as they stand).
 #include "platform/net/UrlResolution.h"
 
 #include <uriparser/Uri.h>
@@ -69,6 +71,25 @@ bool MustEscape(unsigned char c) {
     }
 }
 
+// Length of the scheme and authority at the front of a text that parsed as an absolute URI:
+// "scheme:" plus, after "//", everything up to the first '/', '?' or '#' (RFC 3986 section 3).
+std::size_t SchemeAndAuthorityLength(std::string_view uri) {
+    std::size_t colon = uri.find(':');
+    if (colon == std::string_view::npos) {
+        return 0;
+    }
+    std::size_t end = colon + 1;
+    if (uri.substr(end, 2) != "//") {
+        return end;
+    }
+    std::size_t next = uri.find_first_of("/?#", end + 2);
+    return next == std::string_view::npos ? uri.size() : next;
+}
+
+bool HasAuthority(std::string_view uri, std::size_t schemeLength) {
+    return uri.substr(schemeLength, 2) == "//";
+}
+
 }  // namespace
 
 std::optional<std::string> ResolveUrlReference(std::string_view base, std::string_view reference) {
@@ -85,7 +106,31 @@ std::optional<std::string> ResolveUrlReference(std::string_view base, std::strin
     }
     std::optional<std::string> text = ToText(target);
     uriFreeUriMembersA(&target);
-    return text;
+    if (!text) {
+        return text;
+    }
+    // The target's scheme and authority as the texts spell them: all from a reference with a
+    // scheme, the base's scheme with a reference's own authority, else all from the base.
+    std::string front;
+    if (referenceUri.hasScheme()) {
+        front = reference.substr(0, SchemeAndAuthorityLength(reference));
+    } else if (reference.substr(0, 2) == "//") {
+        front = std::string(base.substr(0, base.find(':') + 1)) +
+                std::string(reference.substr(0, reference.find_first_of("/?#", 2)));
+    } else {
+        front = base.substr(0, SchemeAndAuthorityLength(base));
+    }
+    const std::size_t targetScheme = text->find(':') + 1;
+    if (!HasAuthority(front, front.find(':') + 1)) {
+        // Dot-segment removal can leave a path that begins with "//" ("http:.//h" gives the path
+        // "//h"); written as it is it would read as an authority, so "/." keeps it a path.
+        const std::string rest = text->substr(targetScheme);
+        return front + (rest.starts_with("//") ? "/." : "") + rest;
+    }
+    if (!HasAuthority(*text, targetScheme)) {
+        return text;  // not reached: the target has the authority its texts give it
+    }
+    return front + text->substr(SchemeAndAuthorityLength(*text));
 }
 
 bool IsAbsoluteUrl(std::string_view text) {

@@ -1,109 +1,137 @@
-// Certificate validation is on: an HTTPS server on 127.0.0.1 with a self-signed certificate,
-// made here with OpenSSL, is refused before any request is sent.
+// Certificate validation against the TLS loopback server, with certificates made here at run
+// time: a client trusts the system store unless its CA file names another, and checks the peer
+// and its host name either way.
 #include <gtest/gtest.h>
-#include <openssl/ec.h>
-#include <openssl/err.h>
-#include <openssl/evp.h>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <memory>
+#include <filesystem>
+#include <future>
 #include <thread>
 
 #include "platform/net/CurlHttpBackend.h"
-#include "platform/net/testing/LoopbackSocket.h"
+#include "platform/net/Http.h"
+#include "platform/net/testing/LoopbackHttpServer.h"
+#include "platform/net/testing/PollUntil.h"
+#include "platform/net/testing/TestCertificates.h"
 
 namespace engine {
 namespace {
 
-struct KeyFree {
-    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-struct CertFree {
-    void operator()(X509* cert) const { X509_free(cert); }
-};
-struct ContextFree {
-    void operator()(SSL_CTX* context) const { SSL_CTX_free(context); }
-};
-struct SslFree {
-    void operator()(SSL* ssl) const { SSL_free(ssl); }
-};
+using testing::LoopbackHttpServer;
+using testing::TestCertificateAuthority;
+constexpr auto kLimit = std::chrono::seconds(10);
 
-// Accepts one connection and attempts the TLS handshake with a self-signed certificate.
-class SelfSignedTlsServer {
-public:
-    SelfSignedTlsServer() {
-        key_.reset(EVP_EC_gen("P-256"));
-        cert_.reset(X509_new());
-        X509_set_version(cert_.get(), 2);
-        ASN1_INTEGER_set(X509_get_serialNumber(cert_.get()), 1);
-        X509_gmtime_adj(X509_getm_notBefore(cert_.get()), -3600);
-        X509_gmtime_adj(X509_getm_notAfter(cert_.get()), 3600);
-        X509_set_pubkey(cert_.get(), key_.get());
-        X509_NAME* name = X509_get_subject_name(cert_.get());
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                                   reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
-        X509_set_issuer_name(cert_.get(), name);
-        X509_sign(cert_.get(), key_.get(), EVP_sha256());
-        context_.reset(SSL_CTX_new(TLS_server_method()));
-        SSL_CTX_use_certificate(context_.get(), cert_.get());
-        SSL_CTX_use_PrivateKey(context_.get(), key_.get());
-
-        const auto listener = engine::testing::ListenOnLoopback("SelfSignedTlsServer", 4);
-        listenFd_ = listener.fd;
-        port_ = listener.port;
-        thread_ = std::thread([this] { Serve(); });
+class Certificates : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() /
+                 ("net-tls-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder);
+        authority.WriteCertificate(folder / "ca.pem");
     }
-    ~SelfSignedTlsServer() {
-        ::shutdown(listenFd_, SHUT_RDWR);
-        thread_.join();
-        ::close(listenFd_);
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    CurlHttpSettings Trusting() const { return {folder / "ca.pem"}; }
+
+    static HttpResult Fetch(const CurlHttpSettings& settings, std::string url) {
+        auto options = HttpRequestOptions::Get(std::move(url));
+        options.timeout = kLimit;
+        return CurlHttpBackend(CurlHttpBackend::Drive::Worker, settings).Fetch(options);
     }
 
-    std::uint16_t port() const { return port_; }
-    bool handshakeSucceeded() const { return handshakeSucceeded_; }
+    TestCertificateAuthority authority;
+    std::filesystem::path folder;
+};
 
-private:
-    void Serve() {
-        int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) {
-            return;
+TEST_F(Certificates, TheClientsCaFileMakesTheLoopbackPeerTrusted) {
+    LoopbackHttpServer server(authority.Issue({"127.0.0.1", "localhost"}));
+    server.SetResponse("/", {200, "OK", {}, "{\"state\":0}"});
+    server.SetResponse("/x", {200, "OK", {}, "x"});
+
+    // The server-state query's address: a query and no path.
+    HttpResult state = Fetch(Trusting(), server.Url("?cmd=load_server?"));
+    EXPECT_TRUE(state.succeeded()) << state.error;
+    EXPECT_EQ(state.BodyText(), "{\"state\":0}");
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].method + " " + server.requests()[0].target + " " +
+                  server.requests()[0].version,
+              "GET /?cmd=load_server? HTTP/1.1");
+
+    HttpResult byName = Fetch(Trusting(), server.Url("localhost", "/x"));
+    EXPECT_TRUE(byName.succeeded()) << byName.error;
+    EXPECT_EQ(byName.BodyText(), "x");
+}
+
+TEST_F(Certificates, PeersTheClientCannotVouchForAreRefusedBeforeAnyRequest) {
+    struct Case {
+        const char* what;
+        testing::TlsIdentity identity;
+        bool trustTheTestCa;
+        // libcurl checks the host name once the handshake is through, then hangs up unasked.
+        bool handshakeFails;
+    };
+    const Case cases[] = {
+        {"the test CA's peer, system store only", authority.Issue({"127.0.0.1"}), false, true},
+        {"a self-signed peer", TestCertificateAuthority::SelfSigned({"127.0.0.1"}), true, true},
+        {"a peer certified for another name", authority.Issue({"other.test"}), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopbackHttpServer server(c.identity);
+        server.SetResponse("/x", {200, "OK", {}, "secret"});
+        HttpResult result =
+            Fetch(c.trustTheTestCa ? Trusting() : CurlHttpSettings{}, server.Url("/x"));
+        EXPECT_EQ(result.outcome, HttpOutcome::ConnectionError);
+        EXPECT_TRUE(result.body.empty());
+        EXPECT_EQ(result.responseCode, 0);
+        if (c.handshakeFails) {
+            EXPECT_TRUE(testing::PollUntil([&] { return server.failedHandshakes() == 1; }));
         }
-        std::unique_ptr<SSL, SslFree> ssl(SSL_new(context_.get()));
-        SSL_set_fd(ssl.get(), fd);
-        handshakeSucceeded_ = SSL_accept(ssl.get()) == 1;
-        if (handshakeSucceeded_) {
-            const char answer[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
-            SSL_write(ssl.get(), answer, sizeof answer - 1);
-            SSL_shutdown(ssl.get());
+        EXPECT_TRUE(server.requests().empty());
+        if (!c.trustTheTestCa) {
+            EXPECT_NE(result.error.find("certificate"), std::string::npos) << result.error;
         }
-        ssl.reset();
-        ::close(fd);
     }
+}
 
-    std::unique_ptr<EVP_PKEY, KeyFree> key_;
-    std::unique_ptr<X509, CertFree> cert_;
-    std::unique_ptr<SSL_CTX, ContextFree> context_;
-    int listenFd_ = -1;
-    std::uint16_t port_ = 0;
-    std::thread thread_;
-    std::atomic<bool> handshakeSucceeded_{false};
-};
-
-TEST(Certificates, ASelfSignedServerIsRefused) {
-    SelfSignedTlsServer server;
-    CurlHttpBackend backend;
-    auto options =
-        HttpRequestOptions::Get("https://127.0.0.1:" + std::to_string(server.port()) + "/version");
-    options.timeout = std::chrono::seconds(10);
-    HttpResult result = backend.Fetch(options);
+TEST_F(Certificates, AMissingCaFileFailsInsteadOfFallingBackToTheSystemStore) {
+    LoopbackHttpServer server(authority.Issue({"127.0.0.1"}));
+    HttpResult result = Fetch({folder / "none.pem"}, server.Url("/x"));
     EXPECT_EQ(result.outcome, HttpOutcome::ConnectionError);
-    EXPECT_NE(result.error.find("certificate"), std::string::npos) << result.error;
-    EXPECT_TRUE(result.body.empty());
-    EXPECT_FALSE(server.handshakeSucceeded());
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(Certificates, AFormPostOverHttpsCompletesOnceOnTheClientsThread) {
+    LoopbackHttpServer server(authority.Issue({"127.0.0.1"}));
+    server.SetResponse("/", {200, "OK", {}, "answer"});
+    Http::SetBackend(std::make_shared<CurlHttpBackend>(CurlHttpBackend::Drive::Worker, Trusting()));
+
+    auto options = HttpRequestOptions::Post(server.Url("/"), "a=1&b=2");
+    options.http10 = true;
+    options.timeout = std::chrono::milliseconds(2000);
+    options.delivery = HttpDelivery::Worker;
+    std::atomic<int> calls{0};
+    std::promise<std::pair<std::thread::id, HttpResult>> done;
+    Http::Start(options, [&](HttpResult result) {
+        if (calls++ == 0) {
+            done.set_value({std::this_thread::get_id(), std::move(result)});
+        }
+    });
+    auto future = done.get_future();
+    ASSERT_EQ(future.wait_for(kLimit), std::future_status::ready);
+    auto [thread, result] = future.get();
+    Http::SetBackend(nullptr);  // joins the worker: no completion can follow
+
+    EXPECT_TRUE(result.succeeded()) << result.error;
+    EXPECT_EQ(result.BodyText(), "answer");
+    EXPECT_NE(thread, std::this_thread::get_id());
+    EXPECT_EQ(calls, 1);
+    ASSERT_EQ(server.requests().size(), 1u);
+    const auto request = server.requests()[0];
+    EXPECT_EQ(request.method + " " + request.target + " " + request.version, "POST / HTTP/1.0");
+    EXPECT_EQ(request.body, "a=1&b=2");
+    EXPECT_EQ(request.Header("Content-Type"), "application/x-www-form-urlencoded");
 }
 
 }  // namespace

@@ -146,13 +146,20 @@ TEST_F(FakeHttpTest, FileDownloadsKeepOnlyBodiesThatArrivedWhole) {
     fake->Respond(bad, {500, "oops"});
     EXPECT_FALSE(std::filesystem::exists(folder / "error.bin"));
 
-    options.downloadFile = folder / "missing-folder" / "x.bin";
+    // Missing folders are made; a folder that is a regular file cannot be.
+    options.downloadFile = folder / "missing-folder" / "deeper" / "x.bin";
+    auto nested = Http::Start(options, {});
+    fake->Respond(nested, {200, "data"});
+    EXPECT_EQ(ReadFile(options.downloadFile), "data");
+
+    options.downloadFile = folder / "big.bin" / "x.bin";
     HttpResult result;
     auto unwritable = Http::Start(options, [&](HttpResult r) { result = std::move(r); });
     fake->Respond(unwritable, {200, "data"});
     Dispatcher::RunPending();
     EXPECT_EQ(result.outcome, HttpOutcome::DataProcessingError);
     EXPECT_NE(result.error.find(net_texts::kFileWriteFailed), std::string::npos);
+    EXPECT_EQ(ReadFile(folder / "big.bin"), std::string(3000, 'z'));
 }
 
 TEST_F(FakeHttpTest, MemoryBodiesAreBoundedAndWorkerDeliveryRunsOnTheDrivingThread) {

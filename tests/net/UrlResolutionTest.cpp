@@ -67,6 +67,26 @@ TEST(UrlResolution, ABaseKeepsItsLastSegmentOnlyWithATrailingSlash) {
               "https://cdn.example:8080/android");
 }
 
+TEST(UrlResolution, TheTargetKeepsTheBasesOwnSchemeAndAuthority) {
+    EXPECT_EQ(ResolveUrlReference("http://[::1]:8080/cdn/", "android"),
+              "http://[::1]:8080/cdn/android");
+    EXPECT_EQ(ResolveUrlReference("HTTP://H:1/res/", "android"), "HTTP://H:1/res/android");
+    EXPECT_EQ(ResolveUrlReference("http://u@[FE80::1]:08/a/b?q", "../c?x#f"),
+              "http://u@[FE80::1]:08/c?x#f");
+    EXPECT_EQ(ResolveUrlReference("http://[::1]", "?q"), "http://[::1]?q");
+    EXPECT_EQ(ResolveUrlReference("urn:a:b", "#f"), "urn:a:b#f");
+    // A reference with an authority or a scheme of its own keeps its own text of them.
+    EXPECT_EQ(ResolveUrlReference("http://[::1]/cdn/", "//[::2]/x"), "http://[::2]/x");
+    EXPECT_EQ(ResolveUrlReference("http://[::1]/cdn/", "//[::2]"), "http://[::2]");
+    EXPECT_EQ(ResolveUrlReference("http://h/", "Https://[::3]:1/a/../b"), "Https://[::3]:1/b");
+}
+
+TEST(UrlResolution, APathLeftBeginningWithTwoSlashesNeverReadsAsAnAuthority) {
+    // Without an authority, "./" removed from ".///u:p" leaves the path "//u:p".
+    EXPECT_EQ(ResolveUrlReference("http:.///u:p~zz", "http:.///u:p~zz"), "http:/.//u:p~zz");
+    EXPECT_TRUE(IsAbsoluteUrl(*ResolveUrlReference("http:.///u:p~zz", "http:.///u:p~zz")));
+}
+
 TEST(UrlResolution, RefusesARelativeBaseAndTextsThatAreNoReference) {
     EXPECT_FALSE(ResolveUrlReference("/b/c", "g").has_value());
     EXPECT_FALSE(ResolveUrlReference("http://a/b", "g h").has_value());

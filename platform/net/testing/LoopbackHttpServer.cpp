@@ -1,21 +1,94 @@
 // One blocking worker thread per connection; shutdown wakes them through shutdown(2) and each
-// worker closes its own descriptor.
+// worker closes its own descriptor. In TLS mode each connection's bytes go through an OpenSSL
+// session over the same descriptor; the connection threads block SIGPIPE, since OpenSSL writes
+// with write(2) and a client may hang up mid-answer.
 #include "platform/net/testing/LoopbackHttpServer.h"
 
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <csignal>
+#include <stdexcept>
 
 #include "platform/net/testing/LoopbackSocket.h"
 
 namespace engine::testing {
+
+struct LoopbackHttpServer::TlsContext {
+    struct Free {
+        void operator()(SSL_CTX* context) const { SSL_CTX_free(context); }
+    };
+    std::unique_ptr<SSL_CTX, Free> context;
+};
+
 namespace {
 
 constexpr std::size_t kMaxHead = 64 * 1024;
 constexpr std::size_t kMaxBody = 16 * 1024 * 1024;
+constexpr std::size_t kTlsWriteChunk = 1 << 20;
+
+struct SslFree {
+    void operator()(SSL* ssl) const { SSL_free(ssl); }
+};
+
+// One connection's byte stream: the socket itself, or a TLS session over it.
+class Channel {
+public:
+    explicit Channel(int fd) : fd_(fd) {}
+
+    // False when the handshake failed.
+    bool Accept(SSL_CTX* context) {
+        ssl_.reset(SSL_new(context));
+        if (!ssl_ || SSL_set_fd(ssl_.get(), fd_) != 1) {
+            return false;
+        }
+        const bool ok = SSL_accept(ssl_.get()) == 1;
+        ERR_clear_error();
+        return ok;
+    }
+
+    // Bytes read, 0 at the end of the stream, negative on an error.
+    long Read(char* buffer, std::size_t size) {
+        if (!ssl_) {
+            return static_cast<long>(::recv(fd_, buffer, size, 0));
+        }
+        const int got = SSL_read(ssl_.get(), buffer, static_cast<int>(size));
+        return got > 0 ? got : (SSL_get_error(ssl_.get(), got) == SSL_ERROR_ZERO_RETURN ? 0 : -1);
+    }
+
+    bool Write(std::string_view bytes) {
+        if (!ssl_) {
+            return SendAll(fd_, bytes);
+        }
+        while (!bytes.empty()) {
+            const std::size_t size = std::min(bytes.size(), kTlsWriteChunk);
+            if (SSL_write(ssl_.get(), bytes.data(), static_cast<int>(size)) <= 0) {
+                return false;
+            }
+            bytes.remove_prefix(size);
+        }
+        return true;
+    }
+
+    // The end of the answer: the TLS close notice, then the socket's write side.
+    void EndOfAnswer() {
+        if (ssl_) {
+            SSL_shutdown(ssl_.get());
+        }
+        ::shutdown(fd_, SHUT_WR);
+    }
+
+private:
+    int fd_;
+    std::unique_ptr<SSL, SslFree> ssl_;
+};
 
 bool SameText(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -25,7 +98,7 @@ bool SameText(std::string_view a, std::string_view b) {
 }
 
 // Reads until the head is complete; `data` keeps any body bytes that came with it.
-bool ReadHead(int fd, std::string& data, std::size_t& headEnd) {
+bool ReadHead(Channel& channel, std::string& data, std::size_t& headEnd) {
     char buffer[4096];
     for (;;) {
         std::size_t found = data.find("\r\n\r\n");
@@ -36,7 +109,7 @@ bool ReadHead(int fd, std::string& data, std::size_t& headEnd) {
         if (data.size() > kMaxHead) {
             return false;
         }
-        ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        const long got = channel.Read(buffer, sizeof buffer);
         if (got <= 0) {
             return false;
         }
@@ -94,7 +167,48 @@ std::string LoopbackHttpRequest::Header(std::string_view name) const {
     return {};
 }
 
-LoopbackHttpServer::LoopbackHttpServer() {
+namespace {
+
+void BlockBrokenPipeSignal() {
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+}
+
+struct ContextFree {
+    void operator()(SSL_CTX* context) const { SSL_CTX_free(context); }
+};
+
+// Throws when the identity's certificate or key cannot be used.
+SSL_CTX* NewServerContext(const TlsIdentity& identity) {
+    std::unique_ptr<SSL_CTX, ContextFree> context(SSL_CTX_new(TLS_server_method()));
+    BIO* certText = BIO_new_mem_buf(identity.certificatePem.data(),
+                                    static_cast<int>(identity.certificatePem.size()));
+    BIO* keyText =
+        BIO_new_mem_buf(identity.keyPem.data(), static_cast<int>(identity.keyPem.size()));
+    X509* cert = PEM_read_bio_X509(certText, nullptr, nullptr, nullptr);
+    EVP_PKEY* key = PEM_read_bio_PrivateKey(keyText, nullptr, nullptr, nullptr);
+    const bool ok = context && cert && key && SSL_CTX_use_certificate(context.get(), cert) == 1 &&
+                    SSL_CTX_use_PrivateKey(context.get(), key) == 1 &&
+                    SSL_CTX_check_private_key(context.get()) == 1;
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    BIO_free(certText);
+    BIO_free(keyText);
+    if (!ok) {
+        throw std::runtime_error("LoopbackHttpServer: unusable TLS identity");
+    }
+    return context.release();
+}
+
+}  // namespace
+
+LoopbackHttpServer::LoopbackHttpServer(std::optional<TlsIdentity> tls) {
+    if (tls) {
+        tls_ = std::make_unique<TlsContext>();
+        tls_->context.reset(NewServerContext(*tls));
+    }
     const LoopbackListener listener = ListenOnLoopback("LoopbackHttpServer", 32);
     listenFd_ = listener.fd;
     port_ = listener.port;
@@ -121,7 +235,17 @@ LoopbackHttpServer::~LoopbackHttpServer() {
 }
 
 std::string LoopbackHttpServer::Url(std::string_view pathAndQuery) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + std::string(pathAndQuery);
+    return Url("127.0.0.1", pathAndQuery);
+}
+
+std::string LoopbackHttpServer::Url(std::string_view host, std::string_view pathAndQuery) const {
+    return (tls_ ? "https://" : "http://") + std::string(host) + ":" + std::to_string(port_) +
+           std::string(pathAndQuery);
+}
+
+std::size_t LoopbackHttpServer::failedHandshakes() const {
+    std::lock_guard lock(mutex_);
+    return failedHandshakes_;
 }
 
 void LoopbackHttpServer::SetResponse(std::string path, LoopbackHttpResponse response) {
@@ -173,6 +297,7 @@ void LoopbackHttpServer::AcceptLoop() {
         connection->fd = fd;
         Connection* raw = connection.get();
         connection->worker = std::thread([this, raw, fd] {
+            BlockBrokenPipeSignal();
             Serve(fd);
             std::lock_guard closing(mutex_);
             raw->fd = -1;
@@ -192,11 +317,18 @@ bool LoopbackHttpServer::WaitForRelease(const std::string& path, std::size_t gen
 }
 
 void LoopbackHttpServer::Serve(int fd) {
+    Channel channel(fd);
+    if (tls_ && !channel.Accept(tls_->context.get())) {
+        std::lock_guard lock(mutex_);
+        ++failedHandshakes_;
+        changed_.notify_all();
+        return;
+    }
     std::string data;
     std::size_t headEnd = 0;
-    if (!ReadHead(fd, data, headEnd)) {
+    if (!ReadHead(channel, data, headEnd)) {
         if (data.size() > kMaxHead) {
-            SendAll(fd, "HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\n\r\n");
+            channel.Write("HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\n\r\n");
         }
         return;
     }
@@ -210,14 +342,14 @@ void LoopbackHttpServer::Serve(int fd) {
         auto [end, error] =
             std::from_chars(lengthText.data(), lengthText.data() + lengthText.size(), bodyLength);
         if (error != std::errc() || bodyLength > kMaxBody) {
-            SendAll(fd, "HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\n\r\n");
+            channel.Write("HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\n\r\n");
             return;
         }
     }
     request.body = data.substr(headEnd);
     char buffer[4096];
     while (request.body.size() < bodyLength) {
-        ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        const long got = channel.Read(buffer, sizeof buffer);
         if (got <= 0) {
             return;
         }
@@ -245,16 +377,20 @@ void LoopbackHttpServer::Serve(int fd) {
     }
     std::string head = HeadText(response);
     if (!response.hold) {
-        SendAll(fd, head + (request.method == "HEAD" ? std::string() : response.body));
-        ::shutdown(fd, SHUT_WR);
+        // Head and body apart: a large body is not copied once more.
+        if (channel.Write(head) && request.method != "HEAD") {
+            channel.Write(response.body);
+        }
+        channel.EndOfAnswer();
         return;
     }
     std::size_t first = std::min(response.heldAfter, response.body.size());
-    if (!SendAll(fd, head + response.body.substr(0, first)) || !WaitForRelease(path, generation)) {
+    if (!channel.Write(head + response.body.substr(0, first)) ||
+        !WaitForRelease(path, generation)) {
         return;
     }
-    SendAll(fd, std::string_view(response.body).substr(first));
-    ::shutdown(fd, SHUT_WR);
+    channel.Write(std::string_view(response.body).substr(first));
+    channel.EndOfAnswer();
 }
 
 }  // namespace engine::testing
