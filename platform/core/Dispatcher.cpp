@@ -23,6 +23,7 @@ struct DispatchQueue {
     // as pending nor take a share of the frame budget.
     std::vector<std::shared_ptr<void>> releases;
     std::atomic<std::size_t> budget{Dispatcher::kDefaultFrameBudget};
+    std::vector<Dispatcher::Action> spareBatch;  // main thread only: RunPending's storage
 };
 
 DispatchQueue& Queue() {
@@ -53,26 +54,25 @@ void Dispatcher::RunPending() {
     if (!Log::OnMainThread()) {
         throw InvalidOperationError("Dispatcher::RunPending runs on the main thread only");
     }
-    // Declared first, so the releases go after the actions have run.
-    std::vector<std::shared_ptr<void>> releases;
-    std::deque<Action> batch;
+    auto& queue = Queue();
+    // The batch reuses the storage of the previous frame's (main thread only; an action that
+    // runs the dispatcher itself simply finds it taken and starts an empty one).
+    std::vector<std::shared_ptr<void>> releases;  // declared first: they go after the actions
+    std::vector<Action> batch = std::move(queue.spareBatch);
     {
-        auto& queue = Queue();
         const std::size_t budget = FrameBudget();
         std::lock_guard lock(queue.mutex);
         releases.swap(queue.releases);
-        if (queue.actions.size() <= budget) {
-            batch.swap(queue.actions);
-        } else {
-            const auto end = queue.actions.begin() + static_cast<std::ptrdiff_t>(budget);
-            batch.assign(std::make_move_iterator(queue.actions.begin()),
-                         std::make_move_iterator(end));
-            queue.actions.erase(queue.actions.begin(), end);
-        }
+        const auto end = queue.actions.begin() +
+                         static_cast<std::ptrdiff_t>(std::min(budget, queue.actions.size()));
+        batch.assign(std::make_move_iterator(queue.actions.begin()), std::make_move_iterator(end));
+        queue.actions.erase(queue.actions.begin(), end);
     }
     for (const Action& action : batch) {
         RunLogged(action);
     }
+    batch.clear();
+    queue.spareBatch = std::move(batch);
 }
 
 std::size_t Dispatcher::PendingCount() {
