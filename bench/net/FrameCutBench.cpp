@@ -2,7 +2,8 @@
 // same bytes, in one run. The stream is the same for both: frames of 16 to 400 payload bytes fed
 // in receives of 1,024 bytes into the 1,031-byte window. "Cut" parses with the frame cutter;
 // "CutAndDispatch" also posts every packet to the main-thread dispatcher and runs it once per
-// receive, as the frame loop would, with one listener on the data event; "RawReceive" only copies
+// receive, as the frame loop would, with one listener on the data event (through the connection's
+// own posting: one action per receive carrying its frames); "RawReceive" only copies
 // each receive into the window and touches its bytes. Each reports frames per second (items),
 // and the side-by-side benchmark alternates cut-and-dispatch with the raw loop in every iteration
 // and reports their ratio, so a busy machine slows both alike.
@@ -59,15 +60,13 @@ std::size_t CutPass(bool dispatch, const std::shared_ptr<Connection::PacketEvent
         const std::size_t n = std::min(kReceive, stream.size() - at);
         std::memcpy(context.buffer->data() + context.offset, stream.data() + at, n);
         context.bytesTransferred = n;
-        const auto packets = window.ParsePackets(context);
+        auto packets = window.ParsePackets(context);
         frames += packets.size();
+        benchmark::DoNotOptimize(packets.data());
         if (dispatch) {
-            for (const auto& packet : packets) {
-                Connection::InvokeOnMainThread(event, packet);
-            }
+            Connection::PostPackets(event, std::move(packets));
             engine::Dispatcher::RunPending();
         }
-        benchmark::DoNotOptimize(packets.data());
     }
     return frames;
 }

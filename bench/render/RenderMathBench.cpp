@@ -1,13 +1,16 @@
 // Render runtime kernels against their obvious references, in one run:
 //  - frustum culling per box over 1 M boxes (about half visible, verdict unpredictable): the
 //    branch-free kernel on one core against the scalar early-exit loop, then the kernel on 1, 2,
-//    4 and 8 threads and through the job system;
+//    4 and 8 threads (started once, taking batches) and through the job system;
 //  - Morton encoding of 1 M inputs against BMI2 pdep;
 //  - ear clipping as the vertex count doubles.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <numbers>
 #include <random>
 #include <thread>
@@ -67,25 +70,88 @@ void BM_CullingJobOneCore(benchmark::State& state) {
 }
 BENCHMARK(BM_CullingJobOneCore)->Unit(benchmark::kMillisecond);
 
-// The kernel on `threads` plain threads, one contiguous slice each: the kernel's own scaling,
-// apart from any scheduler.
+// The kernel on `threads` plain threads: the kernel's own scaling, apart from any scheduler.
+// The threads are started once, outside the timing (starting threads is the operating system's
+// cost, not the kernel's), and each round hands them batches of CullingJob::kBatchSize boxes
+// from a shared cursor, so a thread that the machine preempts leaves its share to the others.
+class CullingCrew {
+public:
+    explicit CullingCrew(int threads) {
+        for (int t = 1; t < threads; ++t) {
+            pool_.emplace_back([this] { Serve(); });
+        }
+    }
+    ~CullingCrew() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        start_.notify_all();
+        for (std::thread& thread : pool_) {
+            thread.join();
+        }
+    }
+
+    // One round over every box; the calling thread works too.
+    void Run(const CullingJob& job) {
+        {
+            std::lock_guard lock(mutex_);
+            job_ = job;
+            cursor_ = 0;
+            busy_ = static_cast<int>(pool_.size());
+            ++round_;
+        }
+        start_.notify_all();
+        Work();
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [this] { return busy_ == 0; });
+    }
+
+private:
+    void Serve() {
+        std::uint64_t seen = 0;
+        for (;;) {
+            {
+                std::unique_lock lock(mutex_);
+                start_.wait(lock, [&] { return stop_ || round_ != seen; });
+                if (stop_) {
+                    return;
+                }
+                seen = round_;
+            }
+            Work();
+            std::lock_guard lock(mutex_);
+            if (--busy_ == 0) {
+                done_.notify_one();
+            }
+        }
+    }
+    void Work() {
+        for (;;) {
+            const int32_t begin = cursor_.fetch_add(CullingJob::kBatchSize);
+            if (begin >= kBoxes) {
+                return;
+            }
+            job_.ExecuteRange(begin, std::min(kBoxes, begin + CullingJob::kBatchSize));
+        }
+    }
+
+    std::vector<std::thread> pool_;
+    std::mutex mutex_;  // guards job_, busy_, round_, stop_
+    std::condition_variable start_, done_;
+    CullingJob job_;
+    std::atomic<int32_t> cursor_{0};
+    int busy_ = 0;
+    std::uint64_t round_ = 0;
+    bool stop_ = false;
+};
+
 void BM_CullingJobThreads(benchmark::State& state) {
     const int threads = static_cast<int>(state.range(0));
     CullingJob job = Data().Job();
+    CullingCrew crew(threads);
     for (auto _ : state) {
-        std::vector<std::thread> pool;
-        for (int t = 0; t < threads; ++t) {
-            pool.emplace_back([job, t, threads] {
-                const int32_t begin = static_cast<int32_t>(int64_t{kBoxes} * t / threads);
-                const int32_t end = static_cast<int32_t>(int64_t{kBoxes} * (t + 1) / threads);
-                for (int32_t i = begin; i < end; ++i) {
-                    job.Execute(i);
-                }
-            });
-        }
-        for (std::thread& thread : pool) {
-            thread.join();
-        }
+        crew.Run(job);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kBoxes);

@@ -17,6 +17,7 @@
 namespace {
 
 using engine::AddressFamily;
+using engine::MainThreadRef;
 using engine::SocketError;
 
 bool IsIpFamily(AddressFamily family) {
@@ -104,7 +105,9 @@ void Connection::Connect() {
         _isConnecting = true;
     }
     current->ConnectAsync(*_hostIP, static_cast<std::uint16_t>(_port),
-                          [self = std::move(self)](int error) { self->OnConnect(error); });
+                          [self = MainThreadRef(std::move(self))](int error) {
+                              self->OnConnect(error);
+                          });
 }
 
 void Connection::OnConnect(int error) {
@@ -126,14 +129,15 @@ void Connection::OnConnect(int error) {
 }
 
 void Connection::StartRecieve() {
-    // Runs only inside completions: a socket dropped by Disconnect ends the loop quietly.
+    // Runs inside completions, or on the main thread when the backlog restarts the paused loop:
+    // a socket dropped by Disconnect ends the loop quietly.
     const auto current = socket();
     if (!current) {
         return;
     }
     ReceiveContext& context = _recvSocketArgs;
     current->ReceiveAsync(std::span<std::uint8_t>(*context.buffer), context.offset, context.count,
-                          [self = shared_from_this()](int error, std::size_t bytes) {
+                          [self = MainThreadRef(shared_from_this())](int error, std::size_t bytes) {
                               self->OnReceive(error, bytes);
                           });
 }
@@ -155,10 +159,11 @@ void Connection::OnReceive(int error, std::size_t bytes) {
         return;
     }
     _recvSocketArgs.bytesTransferred = bytes;
-    const auto packets = _recvWin.ParsePackets(_recvSocketArgs);
-    const auto dataEvent = onData();
-    for (const auto& packet : packets) {
-        InvokeOnMainThread(dataEvent, packet);
+    _backlog.Received(bytes);
+    auto packets = _recvWin.ParsePackets(_recvSocketArgs);
+    if (!packets.empty()) {
+        _backlog.Posted(packets.size());
+        PostPackets(onData(), std::move(packets), weak_from_this());
     }
     if (const auto* bad = std::get_if<FrameLengthError>(&_recvSocketArgs.userToken)) {
         // The stream is out of step: reported as a dropped link, and receiving stops.
@@ -168,7 +173,33 @@ void Connection::OnReceive(int error, std::size_t bytes) {
         InvokeOnMainThread(onError(), SocketError::ConnectionReset);
         return;
     }
-    StartRecieve();
+    if (_backlog.ContinueOrPause()) {
+        StartRecieve();
+    }
+}
+
+void Connection::PostPackets(std::shared_ptr<PacketEvent> event,
+                             std::vector<std::shared_ptr<Packet>> packets,
+                             std::weak_ptr<Connection> owner) {
+    engine::Dispatcher::Post([event = std::move(event), packets = std::move(packets),
+                              owner = std::move(owner)] {
+        // Counted before the listeners run: one of them may change a payload array.
+        std::size_t bytes = 0;
+        for (const auto& packet : packets) {
+            bytes += ReceiveWindow::PROTOCOL_HEADER_SIZE +
+                     (packet->data() ? packet->data()->size() : 0);
+        }
+        if (event) {
+            for (const auto& packet : packets) {
+                engine::Dispatcher::RunLogged([&] { event->Invoke(packet); });
+            }
+        }
+        if (const auto self = owner.lock()) {
+            if (self->_backlog.Ran(packets.size(), bytes)) {
+                self->StartRecieve();
+            }
+        }
+    });
 }
 
 void Connection::Send(std::shared_ptr<std::vector<std::uint8_t>> bytes) {
@@ -213,8 +244,8 @@ void Connection::StartSend(bool fromCompletion) {
             pieces.emplace_back(segment->data(), segment->size());
         }
     }
-    current->SendAsync(std::move(pieces),
-                       [self = std::move(self)](int error, std::size_t) { self->OnSend(error); });
+    current->SendAsync(std::move(pieces), [self = MainThreadRef(std::move(self))](
+                                              int error, std::size_t) { self->OnSend(error); });
 }
 
 void Connection::OnSend(int error) {

@@ -13,6 +13,7 @@
 
 #include "host/net/ConnectionCallbacks.h"
 #include "host/net/Packet.h"
+#include "host/net/ReceiveBacklog.h"
 #include "host/net/ReceiveWindow.h"
 #include "host/net/SendWindow.h"
 #include "host/net/SocketContexts.h"
@@ -29,8 +30,14 @@
 // Ownership. A connection lives in a shared_ptr (Connect and Send throw
 // engine::InvalidOperationError otherwise). Every pending operation holds the connection, so its
 // buffers and lists stay valid until the operation completes, whoever lets go of it meanwhile.
+// A completion that lets go of it off the main thread posts that release to the main thread, so
+// the connection, its events and their script listeners always die on the main thread.
 // After Disconnect the completions still to come end without effect: a receive or send
 // cancelled by the close posts nothing.
+//
+// Backlog. The frames of one receive go to the main thread as one posted action. While the
+// frames posted and not yet run come near ReceiveBacklog::limits(), the receive loop pauses; the
+// action that brings them back within bounds restarts it (on the main thread).
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     class ConnectEvent : public ConnectEventBase {
@@ -95,6 +102,15 @@ public:
     static void InvokeOnMainThread(std::shared_ptr<ConnectEvent> event);
     template <class E, class T>
     static void InvokeOnMainThread(std::shared_ptr<E> event, T arg);
+    // Posts the frames of one receive as one action that raises `event` for each, in order (a
+    // listener that throws is logged and the next frame still goes out); then, when `owner`
+    // still lives, counts them as run in its backlog and restarts its paused receive loop.
+    static void PostPackets(std::shared_ptr<PacketEvent> event,
+                            std::vector<std::shared_ptr<Packet>> packets,
+                            std::weak_ptr<Connection> owner = {});
+
+    // Frames posted to the main thread and not yet run.
+    std::size_t waitingPackets() const { return _backlog.packets(); }
 
 private:
     // The socket, or throws engine::NullReferenceError "Socket not found".
@@ -116,7 +132,8 @@ private:
     std::mutex _connLock;            // the connect context's lock; guards _isConnecting
     ReceiveContext _recvSocketArgs;  // used only by the receive loop (one receive at a time)
     SendContext _sendSocketArgs;     // guarded by _sendLock
-    ReceiveWindow _recvWin{1024};
+    ReceiveWindow _recvWin{static_cast<int>(ReceiveBacklog::kReceiveBytes)};
+    ReceiveBacklog _backlog;
     std::mutex _sendLock;  // the send window's lock; guards _sendWin, _sendSocketArgs, _isSending
     SendWindow _sendWin;
     mutable std::mutex _eventLock;  // guards the four event pointers

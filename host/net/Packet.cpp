@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/net/PacketBufferPool.h"
 #include "host/net/ProtocolTexts.h"
 #include "host/net/ZlibInflate.h"
 #include "platform/core/Errors.h"
@@ -21,6 +22,19 @@ constexpr std::size_t kMaxFillCount = 65535;
 
 Packet::Packet(std::uint16_t cmd, std::uint16_t idx, std::shared_ptr<Bytes> data, bool isCompressed)
     : _cmd(cmd), _idx(idx), _data(std::move(data)), _isCompressed(isCompressed) {}
+
+Packet::~Packet() {
+    if (_pool) {
+        _pool->Give(_data);
+    }
+}
+
+std::shared_ptr<Packet> Packet::Whole(std::uint16_t cmd, std::uint16_t idx,
+                                      std::shared_ptr<Bytes> data, bool isCompressed) {
+    auto packet = std::make_shared<Packet>(cmd, idx, std::move(data), isCompressed);
+    packet->_seek = packet->size();
+    return packet;
+}
 
 std::uint16_t Packet::fillCycle(const Bytes& buffer, int start, int end) {
     if (end < start) {

@@ -10,6 +10,8 @@
 
 #include "platform/lua/LuaStack.h"
 
+class PacketBufferPool;
+
 class Packet {
 public:
     using Bytes = std::vector<std::uint8_t>;
@@ -17,6 +19,15 @@ public:
     // `data` is the payload array, kept (not copied) and filled by fillCycle; a missing array
     // counts as an empty payload.
     Packet(std::uint16_t cmd, std::uint16_t idx, std::shared_ptr<Bytes> data, bool isCompressed);
+    // Gives the payload array back to the pool it came from, when nobody else holds it.
+    ~Packet();
+    Packet(const Packet&) = default;
+    Packet& operator=(const Packet&) = default;
+    // A packet whose payload arrived whole: `data` is complete (isVaild at once).
+    static std::shared_ptr<Packet> Whole(std::uint16_t cmd, std::uint16_t idx,
+                                         std::shared_ptr<Bytes> data, bool isCompressed);
+    // The payload array goes back to `pool` when the packet dies (the cutter's arrays).
+    void returnPayloadTo(std::shared_ptr<PacketBufferPool> pool) { _pool = std::move(pool); }
 
     std::uint16_t cmd() const { return _cmd; }
     std::uint16_t idx() const { return _idx; }
@@ -49,6 +60,7 @@ private:
     std::uint16_t _cmd;
     std::uint16_t _idx;
     std::shared_ptr<Bytes> _data;
+    std::shared_ptr<PacketBufferPool> _pool;
     bool _isCompressed;
     // Payload bytes filled so far. Wider than the wire's 16 bits so that a payload array made
     // by a script beyond 65,535 bytes still fills and completes correctly.

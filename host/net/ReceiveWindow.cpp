@@ -12,6 +12,7 @@ namespace {
 constexpr std::size_t kHeader = ReceiveWindow::PROTOCOL_HEADER_SIZE;
 // The length field counts the flag, cmd and idx fields as well as the payload.
 constexpr std::uint16_t kLengthOverhead = 5;
+constexpr std::size_t kUsualFrames = 16;
 
 std::uint16_t ReadUint16(const std::uint8_t* bytes) {
     return static_cast<std::uint16_t>((bytes[0] << 8) | bytes[1]);
@@ -43,6 +44,9 @@ std::vector<std::shared_ptr<Packet>> ReceiveWindow::ParsePackets(ReceiveContext&
     if (received == 0 || std::holds_alternative<FrameLengthError>(context.userToken)) {
         return done;
     }
+    // Room for the frames of a typical receive in one small allocation; a receive of many tiny
+    // frames grows it.
+    done.reserve(kUsualFrames);
     const std::size_t end = kHeader + received;
     std::shared_ptr<Packet> packet;
     std::size_t pos = kHeader;
@@ -63,10 +67,23 @@ std::vector<std::shared_ptr<Packet>> ReceiveWindow::ParsePackets(ReceiveContext&
                 context.userToken = FrameLengthError{length};
                 return done;
             }
-            packet = std::make_shared<Packet>(
-                ReadUint16(header + 3), ReadUint16(header + 5),
-                std::make_shared<Packet::Bytes>(length - kLengthOverhead), header[2] != 0);
+            const std::size_t payload = length - kLengthOverhead;
             pos += kHeader;
+            if (end - pos >= payload) {
+                // The whole payload is here: copied once into its array, nothing to fill.
+                done.push_back(Packet::Whole(ReadUint16(header + 3), ReadUint16(header + 5),
+                                             _payloads->TakeCopy(_buffer.data() + pos, payload),
+                                             header[2] != 0));
+                done.back()->returnPayloadTo(_payloads);
+                pos += payload;
+                if (end - pos < kHeader) {
+                    break;
+                }
+                continue;
+            }
+            packet = std::make_shared<Packet>(ReadUint16(header + 3), ReadUint16(header + 5),
+                                              _payloads->TakeZeroed(payload), header[2] != 0);
+            packet->returnPayloadTo(_payloads);
         }
         while (!packet->isVaild() && pos < end) {
             pos += packet->fillCycle(_buffer, static_cast<int>(pos), static_cast<int>(end));

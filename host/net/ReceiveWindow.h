@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/net/Packet.h"
+#include "host/net/PacketBufferPool.h"
 #include "host/net/SocketContexts.h"
 
 class ReceiveWindow {
@@ -35,5 +36,7 @@ public:
 private:
     std::vector<std::uint8_t> _buffer;
     int _bufferSize;
+    // The payload arrays of the packets cut here, reused once their packets are gone.
+    std::shared_ptr<PacketBufferPool> _payloads = std::make_shared<PacketBufferPool>();
     static constexpr int _offset = PROTOCOL_HEADER_SIZE;
 };

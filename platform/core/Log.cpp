@@ -1,5 +1,6 @@
 #include "platform/core/Log.h"
 
+#include <atomic>
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -17,7 +18,8 @@ struct LogState {
     std::mutex mutex;  // guards queue, writer and stderr lines
     std::deque<Queued> queue;
     std::function<void(LogType, std::string_view)> writer;
-    std::thread::id main_thread = std::this_thread::get_id();
+    // Read without the lock by every thread that logs or releases (OnMainThread).
+    std::atomic<std::thread::id> main_thread{std::this_thread::get_id()};
     LogLevel level = LogLevel::Info;
     Log::MessageEvent event;
 };
@@ -130,7 +132,6 @@ void Log::DeliverQueued() {
 }
 
 void Log::SetMainThread(std::thread::id id) {
-    std::lock_guard lock(State().mutex);
     State().main_thread = id;
 }
 

@@ -1,8 +1,12 @@
 // TcpSocket over standalone asio. Every call on the asio socket is made under the socket's own
-// mutex, because the main thread (connect, send, close) and the I/O thread (the next receive or
-// send from a completion) both start operations on it; completion handlers run with the mutex
-// released. A handler captures the Impl, so the socket object lives while an operation is
-// pending even after its owner let go.
+// mutex, because the main thread (connect, send) and the I/O thread (the next receive or send
+// from a completion) both start operations on it; completion handlers run with the mutex
+// released. A composed write goes on with its partial writes on the I/O thread without that
+// mutex, so Shutdown and Close run there too (posted unless already on it): no step of an
+// operation ever sees a closed descriptor, or one the OS has handed out again. The `open` flag
+// goes down at once, so operations started after Close fail as if the socket were closed.
+// A handler captures the Impl, so the socket object lives while an operation is pending even
+// after its owner let go.
 #include "platform/net/TcpSocket.h"
 
 #include <asio/connect.hpp>
@@ -89,6 +93,20 @@ struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
             connected = false;
         }
     }
+
+    // Runs `action` on the I/O thread under the mutex: now when called there, else posted.
+    template <class F>
+    void OnIoThread(F action) {
+        auto run = [self = shared_from_this(), action = std::move(action)] {
+            std::lock_guard lock(self->mutex);
+            action(self->socket);
+        };
+        if (io->OnIoThread()) {
+            run();
+        } else {
+            asio::post(io->context(), std::move(run));
+        }
+    }
 };
 
 TcpSocket::TcpSocket(AddressFamily family) {
@@ -126,7 +144,7 @@ void TcpSocket::ConnectAsync(const IpAddress& address, std::uint16_t port, Conne
     Impl& impl = *impl_;
     std::unique_lock lock(impl.mutex);
     int early = 0;
-    if (!impl.socket.is_open()) {
+    if (!impl.open) {
         early = ToCode(SocketError::OperationAborted);
     } else if (address.family() != impl.family) {
         early = ToCode(SocketError::AddressFamilyNotSupported);
@@ -156,7 +174,7 @@ void TcpSocket::ReceiveAsync(std::span<std::uint8_t> buffer, std::size_t offset,
     }
     Impl& impl = *impl_;
     std::unique_lock lock(impl.mutex);
-    if (!impl.socket.is_open()) {
+    if (!impl.open) {
         lock.unlock();
         impl.Post(std::move(handler), ToCode(SocketError::OperationAborted), 0);
         return;
@@ -192,7 +210,7 @@ void TcpSocket::SendAsync(std::vector<std::span<const std::uint8_t>> buffers,
         }
     }
     std::unique_lock lock(impl.mutex);
-    if (!impl.socket.is_open()) {
+    if (!impl.open) {
         lock.unlock();
         impl.Post(std::move(handler), ToCode(SocketError::OperationAborted), 0);
         return;
@@ -242,20 +260,27 @@ void TcpSocket::SendAsync(std::vector<std::span<const std::uint8_t>> buffers,
 }
 
 void TcpSocket::Shutdown() {
-    std::lock_guard lock(impl_->mutex);
-    asio::error_code ignored;
-    impl_->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     impl_->connected = false;
+    impl_->OnIoThread([](asio::ip::tcp::socket& socket) {
+        asio::error_code ignored;
+        socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    });
 }
 
 void TcpSocket::Close() {
-    std::lock_guard lock(impl_->mutex);
-    impl_->connected = false;
-    impl_->open = false;
-    if (impl_->socket.is_open()) {
-        asio::error_code ignored;
-        impl_->socket.close(ignored);
+    {
+        // Under the mutex, so that an operation being started sees either an open socket
+        // (and its close comes after it on the I/O thread) or the flag down.
+        std::lock_guard lock(impl_->mutex);
+        impl_->connected = false;
+        if (!impl_->open.exchange(false)) {
+            return;
+        }
     }
+    impl_->OnIoThread([](asio::ip::tcp::socket& socket) {
+        asio::error_code ignored;
+        socket.close(ignored);
+    });
 }
 
 }  // namespace engine

@@ -1,4 +1,5 @@
-// Dispatcher on the main thread: order, failures that do not stop the frame, re-posting.
+// Dispatcher on the main thread: order, failures that do not stop the frame, re-posting, the
+// frame budget.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -24,6 +25,7 @@ protected:
     void TearDown() override {
         Log::SetWriter({});
         Dispatcher::Clear();
+        Dispatcher::SetFrameBudget(Dispatcher::kDefaultFrameBudget);
     }
     std::vector<std::string> logged;
 };
@@ -63,6 +65,34 @@ TEST_F(DispatcherTest, EmptyActionsAreIgnoredAndClearDrops) {
     Dispatcher::Clear();
     Dispatcher::RunPending();
     EXPECT_FALSE(ran);
+}
+
+// A frame runs at most the budget; the rest keep their place ahead of what is posted meanwhile.
+TEST_F(DispatcherTest, AFrameRunsAtMostTheBudgetAndTheRestKeepTheirOrder) {
+    Dispatcher::SetFrameBudget(3);
+    std::vector<int> ran;
+    for (int i = 0; i < 7; ++i) {
+        Dispatcher::Post([&ran, i] {
+            ran.push_back(i);
+            if (i == 1) {
+                Dispatcher::Post([&ran] { ran.push_back(100); });
+            }
+        });
+    }
+    Dispatcher::RunPending();
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(Dispatcher::PendingCount(), 5u);
+    Dispatcher::RunPending();
+    Dispatcher::RunPending();
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 100}));
+    EXPECT_EQ(Dispatcher::PendingCount(), 0u);
+
+    Dispatcher::SetFrameBudget(0);  // still runs one per frame
+    EXPECT_EQ(Dispatcher::FrameBudget(), 1u);
+    Dispatcher::Post([&] { ran.push_back(7); });
+    Dispatcher::Post([&] { ran.push_back(8); });
+    Dispatcher::RunPending();
+    EXPECT_EQ(ran.back(), 7);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -16,6 +17,29 @@ namespace {
 
 constexpr int kThreads = 3;
 constexpr int kPerThread = 200;
+
+// The destructor of the object records where it ran.
+struct Tracked {
+    std::atomic<std::thread::id>* diedOn;
+    ~Tracked() { diedOn->store(std::this_thread::get_id()); }
+};
+
+TEST(DispatcherThreads, AnOwnerDroppedOnAnotherThreadIsReleasedOnTheMainThread) {
+    Dispatcher::Clear();
+    std::atomic<std::thread::id> diedOn{};
+    auto object = std::make_shared<Tracked>(&diedOn);
+    std::thread worker([ref = MainThreadRef<Tracked>(std::move(object))] {});
+    worker.join();  // the worker's copy, the last one, went with the thread
+    EXPECT_EQ(diedOn.load(), std::thread::id{});
+    EXPECT_EQ(Dispatcher::PendingCount(), 0u);  // a release, not an action
+    Dispatcher::RunPending();
+    EXPECT_EQ(diedOn.load(), std::this_thread::get_id());
+
+    // Dropped on the main thread: at once.
+    diedOn = std::thread::id{};
+    { MainThreadRef<Tracked> ref(std::make_shared<Tracked>(&diedOn)); }
+    EXPECT_EQ(diedOn.load(), std::this_thread::get_id());
+}
 
 TEST(DispatcherThreads, ThreeThreadsRunInPostingOrderOnTheNextFrame) {
     Dispatcher::Clear();

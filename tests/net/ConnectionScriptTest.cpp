@@ -48,7 +48,7 @@ protected:
         weak = engine::LuaStack<std::shared_ptr<Connection>>::To(L(), -1);
         lua_pop(L(), 1);
         Do("if conn then conn:Dispose() end conn = nil collectgarbage()");
-        EXPECT_TRUE(PollUntil([&] { return weak.expired(); }));
+        EXPECT_TRUE(PollUntil([&] { return weak.expired(); }, [] { Dispatcher::RunPending(); }));
         silence_.reset();
         NetScriptFixture::TearDown();
     }

@@ -171,6 +171,32 @@ TEST(TcpSocket, ClosingCancelsAPendingReceiveAndRefusesLaterOnes) {
     socket.Close();  // idempotent
 }
 
+// A send far larger than the socket buffers is still being written piece by piece on the I/O
+// thread when the owner closes the socket; the close must not run beside those writes (the
+// ThreadSanitizer build reports it if it does), and each send ends, whole or with an error. A
+// number of rounds, as the close has to land between two of the pieces.
+TEST(TcpSocket, ClosingDuringALongSendEndsItWithoutRacingItsWrites) {
+    const std::vector<std::uint8_t> bytes(8u << 20, 0x5a);
+    for (int round = 0; round < 32; ++round) {
+        SCOPED_TRACE(round);
+        LoopbackTcpServer server;
+        TcpSocket socket(AddressFamily::InterNetwork);
+        ConnectOrFail(socket, server.port());
+        Outcome sent;
+        socket.SendAsync({bytes}, sent.Transfer());
+        ASSERT_TRUE(server.WaitForBytes(std::size_t{1} << (14 + round % 8)));
+        socket.Close();
+        ASSERT_TRUE(sent.Wait());
+        // A machine slow enough to let the whole send through before the close still ends it.
+        if (*sent.error == 0) {
+            EXPECT_EQ(sent.bytes, bytes.size());
+        } else {
+            EXPECT_LT(sent.bytes, bytes.size());
+        }
+        EXPECT_FALSE(socket.isOpen());
+    }
+}
+
 TEST(TcpSocket, DataAlreadyThereCompletesInlineWithABoundedDepth) {
     LoopbackTcpServer server;
     TcpSocket socket(AddressFamily::InterNetwork);

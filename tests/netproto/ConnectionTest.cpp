@@ -8,6 +8,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -17,6 +19,7 @@
 
 #include "host/net/Connection.h"
 #include "host/net/ProtocolTexts.h"
+#include "host/net/ReceiveBacklog.h"
 #include "platform/core/Dispatcher.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
@@ -179,11 +182,12 @@ protected:
         EXPECT_TRUE(connection.isConnected());
     }
 
-    // Drops the last owner and waits until no pending operation holds the connection either.
+    // Drops the last owner and waits until no pending operation holds the connection either
+    // (running the dispatcher, to which the completions post their release).
     static bool Release(std::shared_ptr<Connection>& connection) {
         std::weak_ptr<Connection> weak = connection;
         connection.reset();
-        return PollUntil([&] { return weak.expired(); });
+        return PumpUntil([&] { return weak.expired(); });
     }
 
     LogCapture log_;
@@ -419,6 +423,120 @@ TEST_F(ConnectionTest, ShortFrameLengthGivesTheFramesBeforeItThenAReset) {
     EXPECT_TRUE(log_.Has(engine::LogType::Warning, "frame length below 5: 4"));
     // Receiving stopped: no operation holds the connection any more.
     EXPECT_TRUE(Release(connection));
+}
+
+// Held by a listener: notes the thread that lets go of the listener.
+struct ReleaseProbe {
+    std::atomic<std::thread::id>* releasedOn;
+    ~ReleaseProbe() { releasedOn->store(std::this_thread::get_id()); }
+};
+
+// Connect, send, drop without Dispose: the pending receive holds the connection; when the peer
+// closes, that completion (on the I/O thread) lets go of the last owner. The connection, its
+// events and their listeners must still go on the main thread.
+TEST_F(ConnectionTest, ADroppedConnectionLetsGoOfItsListenersOnTheMainThread) {
+    LoopbackTcpServer server(LoopbackTcpServer::Mode::Echo);
+    auto connection = Make(server.port());
+    Recorder recorder;
+    recorder.Attach(*connection);
+    std::array<std::atomic<std::thread::id>, 4> releasedOn{};
+    const auto probe = [&](int i) { return std::make_shared<ReleaseProbe>(&releasedOn[i]); };
+    connection->onConnected()->AddListener(
+        ConnectListener::FromFunctor([p = probe(0)] {}, &releasedOn[0]));
+    connection->onDisconnected()->AddListener(
+        DisconnectListener::FromFunctor([p = probe(1)](bool) {}, &releasedOn[1]));
+    connection->onData()->AddListener(
+        PacketListener::FromFunctor([p = probe(2)](std::shared_ptr<Packet>) {}, &releasedOn[2]));
+    connection->onError()->AddListener(
+        SocketErrorListener::FromFunctor([p = probe(3)](engine::SocketError) {}, &releasedOn[3]));
+    ConnectAndWait(*connection, recorder);
+    connection->Send(Shared(Frame(10800, 1, 0, {0x01, 0x02})));
+    ASSERT_TRUE(PumpUntil([&] { return recorder.packets.size() == 1; }));
+
+    std::weak_ptr<Connection> weak = connection;
+    connection.reset();
+    EXPECT_FALSE(weak.expired());  // the pending receive holds it
+    server.CloseConnections();
+    ASSERT_TRUE(PumpUntil([&] { return weak.expired(); }));
+    for (const auto& thread : releasedOn) {
+        EXPECT_EQ(thread.load(), std::this_thread::get_id());
+    }
+    EXPECT_TRUE(recorder.Saw("disconnected:false"));
+}
+
+// A peer that writes small frames far faster than the frames of the game run them: the frames
+// waiting for the main thread stay within the setting, every frame arrives once and in order,
+// and every frame of the loop ends after its budget.
+TEST_F(ConnectionTest, AFloodingPeerIsHeldBackWithoutLosingOrReorderingFrames) {
+    constexpr std::size_t kMaxWaiting = 200;
+    constexpr std::size_t kBudget = 4;
+    constexpr int kFlood = 60000;
+    struct RestoreSettings {
+        ~RestoreSettings() {
+            ReceiveBacklog::SetLimits({});
+            Dispatcher::SetFrameBudget(Dispatcher::kDefaultFrameBudget);
+        }
+    } restore;
+    ReceiveBacklog::SetLimits({kMaxWaiting, ReceiveBacklog::Limits{}.bytes});
+    Dispatcher::SetFrameBudget(kBudget);
+
+    LoopbackTcpServer server;
+    auto connection = Make(server.port());
+    Recorder recorder;
+    recorder.Attach(*connection);
+    ConnectAndWait(*connection, recorder);
+    ASSERT_TRUE(server.WaitForConnections(1));
+
+    int next = 0;
+    bool inOrder = true;
+    std::size_t mostWaiting = 0;
+    std::size_t thisFrame = 0;
+    std::size_t mostInAFrame = 0;
+    connection->onData()->RemoveAllListeners();
+    connection->onData()->AddListener(PacketListener::FromFunctor(
+        [&](std::shared_ptr<Packet> packet) {
+            inOrder &= packet->idx() == static_cast<std::uint16_t>(next) && packet->cmd() == 7;
+            ++next;
+            ++thisFrame;
+            mostWaiting = std::max(mostWaiting, connection->waitingPackets());
+        },
+        &next));
+    Bytes flood;
+    flood.reserve(static_cast<std::size_t>(kFlood) * 8);
+    for (int i = 0; i < kFlood; ++i) {
+        const Bytes frame = Frame(7, static_cast<std::uint16_t>(i), 0, Bytes(i % 2, 0x55));
+        flood.insert(flood.end(), frame.begin(), frame.end());
+    }
+    std::thread peer([&] { server.Send(flood); });
+    std::size_t frames = 0;
+    const bool all = PollUntil([&] { return next == kFlood; },
+                               [&] {
+                                   thisFrame = 0;
+                                   Dispatcher::RunPending();
+                                   ++frames;
+                                   mostInAFrame = std::max(mostInAFrame, thisFrame);
+                                   mostWaiting =
+                                       std::max(mostWaiting, connection->waitingPackets());
+                               },
+                               std::chrono::seconds(60));
+    peer.join();
+    ASSERT_TRUE(all) << next << " of " << kFlood << " frames arrived";
+    EXPECT_TRUE(inOrder);
+    EXPECT_LE(mostWaiting, kMaxWaiting);
+    // One posted action carries at most one receive's frames.
+    EXPECT_LE(mostInAFrame, kBudget * ReceiveBacklog::kFramesPerReceive);
+    EXPECT_GE(frames, kFlood / (kBudget * ReceiveBacklog::kFramesPerReceive));
+    EXPECT_FALSE(recorder.offMain);
+    connection->Dispose();
+    EXPECT_TRUE(Release(connection));
+}
+
+TEST(ReceiveBacklogSetting, BoundsBelowOneReceiveAndOneWholeFrameAreRaisedToThem) {
+    ReceiveBacklog::SetLimits({1, 1});
+    EXPECT_EQ(ReceiveBacklog::limits().packets, ReceiveBacklog::kMinPackets);
+    EXPECT_EQ(ReceiveBacklog::limits().bytes, ReceiveBacklog::kMinBytes);
+    ReceiveBacklog::SetLimits({});
+    EXPECT_EQ(ReceiveBacklog::limits().packets, 1024u);
 }
 
 TEST_F(ConnectionTest, ConnectAndSendNeedASharedOwnerAndAPortInRange) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/net/PacketBufferPool.h"
 #include "host/net/ReceiveWindow.h"
 #include "platform/core/Errors.h"
 #include "tests/netproto/FrameBytes.h"
@@ -216,6 +217,40 @@ TEST(FrameCutter, FullWindowsOfSmallFramesKeepTheirOrder) {
         EXPECT_EQ(all[i]->cmd(), i);
         EXPECT_EQ(all[i]->data()->size(), static_cast<std::size_t>(i % 4));
     }
+}
+
+// Payload arrays come back to the cutter when their packets die as their only owners, and a
+// reused array carries only its new frame's bytes; an array someone else still holds, or a large
+// one, is not taken back.
+TEST(FrameCutter, PayloadArraysOfDeadPacketsAreReusedAndHeldOnesAreNot) {
+    ReceiveWindow window(1024);
+    ReceiveContext context;
+    window.initBuffer(context);
+    const Bytes first = Join({Frame(1, 1, 0, Bytes(40, 0x11)), Frame(2, 2, 0, Bytes(3, 0x22))});
+    auto packets = Receive(window, context, first.data(), first.size());
+    ASSERT_EQ(packets.size(), 2u);
+    const std::shared_ptr<Packet::Bytes> held = packets[1]->data();
+    const Packet::Bytes* reusable = packets[0]->data().get();
+    packets.clear();
+
+    const Bytes second = Frame(3, 3, 0, {0x33, 0x34});
+    packets = Receive(window, context, second.data(), second.size());
+    ASSERT_EQ(packets.size(), 1u);
+    EXPECT_EQ(packets[0]->data().get(), reusable);
+    EXPECT_EQ(*packets[0]->data(), (Bytes{0x33, 0x34}));
+    EXPECT_EQ(*held, Bytes(3, 0x22));
+
+    PacketBufferPool pool;
+    auto large = pool.TakeZeroed(PacketBufferPool::kMaxCapacity + 1);
+    pool.Give(large);
+    EXPECT_EQ(pool.kept(), 0u);
+    auto shared = pool.TakeCopy(second.data(), 4);
+    auto other = shared;
+    pool.Give(shared);
+    EXPECT_EQ(pool.kept(), 0u);
+    other.reset();
+    pool.Give(shared);
+    EXPECT_EQ(pool.kept(), 1u);
 }
 
 }  // namespace
