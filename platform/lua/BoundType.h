@@ -40,6 +40,10 @@ struct BoundType {
 
     const BoundType* base = nullptr;
     void* (*toBase)(void*) = nullptr;  // pointer to this type -> pointer to base
+    // The same as a byte offset, when the base is not a virtual one (hasBaseOffset): casts up
+    // the chain then add offsets instead of calling toBase at every step.
+    std::ptrdiff_t baseOffset = 0;
+    bool hasBaseOffset = false;
 
     Object* (*toEngineObject)(void*) = nullptr;  // set for types derived from engine::Object
     const ArrayOps* array = nullptr;
