@@ -63,16 +63,22 @@ struct BoundType {
     static BoundType& Make(std::type_index type, BoundKind kind, const char* mangled);
 };
 
+namespace bound_type_detail {
+// Makes the descriptor of T; out of line, so the read below stays small enough to inline.
 template <class T>
-BoundType& BoundTypeOf() {
-    static BoundType& type = []() -> BoundType& {
-        BoundType& made = BoundType::Make(
-            typeid(T), std::is_enum_v<T> ? BoundKind::Enum : BoundKind::Class, typeid(T).name());
-        if constexpr (std::is_base_of_v<Object, T>) {
-            made.toEngineObject = [](void* p) -> Object* { return static_cast<T*>(p); };
-        }
-        return made;
-    }();
+[[gnu::noinline]] BoundType& Make() {
+    BoundType& made = BoundType::Make(
+        typeid(T), std::is_enum_v<T> ? BoundKind::Enum : BoundKind::Class, typeid(T).name());
+    if constexpr (std::is_base_of_v<Object, T>) {
+        made.toEngineObject = [](void* p) -> Object* { return static_cast<T*>(p); };
+    }
+    return made;
+}
+}  // namespace bound_type_detail
+
+template <class T>
+inline BoundType& BoundTypeOf() {
+    static BoundType& type = bound_type_detail::Make<T>();
     return type;
 }
 

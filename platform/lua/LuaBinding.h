@@ -339,7 +339,16 @@ inline std::string NilIndexText(lua_State* L, int key) {
 // another class a cast failure. A destroyed engine object is still read (its memory lives while
 // the userdata holds it).
 template <class Bound>
-Bound* ReadTagged(lua_State* L, int key, void* self) {
+[[noreturn, gnu::noinline]] void ThrowUntagged(lua_State* L, int key) {
+    if (lua_type(L, 1) != LUA_TUSERDATA) {
+        throw LuaException(NilIndexText(L, key));
+    }
+    throw LuaException(lua_texts::Format(lua_texts::kCastFailure, lua_detail::TypeNameAt(L, 1),
+                                         BoundTypeOf<Bound>().name));
+}
+
+template <class Bound>
+inline Bound* ReadTagged(lua_State* L, int key, void* self) {
     // self, when given, is lua_touserdata(L, 1): only its size is left to check.
     lua_detail::ObjectBox* box = self != nullptr
                                      ? (lua_objlen(L, 1) == sizeof(lua_detail::ObjectBox)
@@ -351,11 +360,7 @@ Bound* ReadTagged(lua_State* L, int key, void* self) {
             return static_cast<Bound*>(object);
         }
     }
-    if (lua_type(L, 1) != LUA_TUSERDATA) {
-        throw LuaException(NilIndexText(L, key));
-    }
-    throw LuaException(lua_texts::Format(lua_texts::kCastFailure, lua_detail::TypeNameAt(L, 1),
-                                         BoundTypeOf<Bound>().name));
+    ThrowUntagged<Bound>(L, key);
 }
 
 // Runs an access on an object; a failure on a destroyed engine object reads as the nil index.
