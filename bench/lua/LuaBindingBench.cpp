@@ -3,6 +3,8 @@
 // reference. Each benchmark iteration runs a loop of kCalls operations. The SideBySide
 // benchmarks alternate the two forms within every iteration, so a busy machine slows both
 // alike; their counter "ratio" is bound time over hand-written time (the target is 1.5 at most).
+// The Inherited benchmarks compare a member of the root of a three-level class chain reached
+// through a leaf object with the same member reached through an object of the root class itself.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -250,6 +252,63 @@ void SideBySideCallByReference(benchmark::State& bench) {
     benchmark::DoNotOptimize(boundSum + handSum);
 }
 BENCHMARK(SideBySideCallByReference);
+
+// ---- Inherited members: a three-level chain, the root's members used through the leaf.
+
+class Root : public std::enable_shared_from_this<Root> {
+public:
+    virtual ~Root() = default;
+    int Add(int delta) { return value_ += delta; }
+    int value() const { return value_; }
+    void set_value(int value) { value_ = value; }
+
+private:
+    int value_ = 0;
+};
+class Middle : public Root {
+public:
+    int middle = 1;
+};
+class Leaf : public Middle {
+public:
+    int leaf = 2;
+};
+
+void RegisterChain(LuaState& state) {
+    state.BeginModule(nullptr);
+    bind::Class<Root>(state, "Root")
+        .Function<bind::Fn<&Root::Add>>("Add")
+        .Property<&Root::value, &Root::set_value>("value")
+        .End();
+    bind::Class<Middle, Root>(state, "Middle").Field<&Middle::middle>("middle").End();
+    bind::Class<Leaf, Middle>(state, "Leaf").Field<&Leaf::leaf>("leaf").End();
+    state.EndModule();
+}
+
+// One state holding a root object and a leaf object, with the same loop compiled for each; the
+// counters name the leaf's time "bound_ns" and the root's "hand_ns".
+void SideBySideInherited(benchmark::State& bench, const char* body) {
+    LuaState state;
+    RegisterChain(state);
+    LuaStack<std::shared_ptr<Root>>::Push(state.L(), std::make_shared<Root>());
+    lua_setglobal(state.L(), "root");
+    LuaStack<std::shared_ptr<Leaf>>::Push(state.L(), std::make_shared<Leaf>());
+    lua_setglobal(state.L(), "leaf");
+    auto loop = [&](const char* name, const char* object) {
+        state.DoString(std::string("function ") + name + "(n) local c = " + object +
+                       " local x = 0 for i = 1, n do " + body + " end return x end");
+        return state.GetFunction(name);
+    };
+    auto throughLeaf = loop("through_leaf", "leaf");
+    auto onRoot = loop("on_root", "root");
+    SideBySide(
+        bench, [&] { benchmark::DoNotOptimize(throughLeaf->Invoke<int>(kCalls)); },
+        [&] { benchmark::DoNotOptimize(onRoot->Invoke<int>(kCalls)); }, kCalls);
+}
+
+BENCHMARK_CAPTURE(SideBySideInherited, member_call, "x = c:Add(1)");
+BENCHMARK_CAPTURE(SideBySideInherited, property_get, "x = c.value");
+BENCHMARK_CAPTURE(SideBySideInherited, property_set, "c.value = i");
 
 }  // namespace
 }  // namespace engine

@@ -40,6 +40,10 @@ struct BoundType {
 
     const BoundType* base = nullptr;
     void* (*toBase)(void*) = nullptr;  // pointer to this type -> pointer to base
+    // The same as a byte offset, when the base is not a virtual one (hasBaseOffset): casts up
+    // the chain then add offsets instead of calling toBase at every step.
+    std::ptrdiff_t baseOffset = 0;
+    bool hasBaseOffset = false;
 
     Object* (*toEngineObject)(void*) = nullptr;  // set for types derived from engine::Object
     const ArrayOps* array = nullptr;
@@ -59,16 +63,22 @@ struct BoundType {
     static BoundType& Make(std::type_index type, BoundKind kind, const char* mangled);
 };
 
+namespace bound_type_detail {
+// Makes the descriptor of T; out of line, so the read below stays small enough to inline.
 template <class T>
-BoundType& BoundTypeOf() {
-    static BoundType& type = []() -> BoundType& {
-        BoundType& made = BoundType::Make(
-            typeid(T), std::is_enum_v<T> ? BoundKind::Enum : BoundKind::Class, typeid(T).name());
-        if constexpr (std::is_base_of_v<Object, T>) {
-            made.toEngineObject = [](void* p) -> Object* { return static_cast<T*>(p); };
-        }
-        return made;
-    }();
+[[gnu::noinline]] BoundType& Make() {
+    BoundType& made = BoundType::Make(
+        typeid(T), std::is_enum_v<T> ? BoundKind::Enum : BoundKind::Class, typeid(T).name());
+    if constexpr (std::is_base_of_v<Object, T>) {
+        made.toEngineObject = [](void* p) -> Object* { return static_cast<T*>(p); };
+    }
+    return made;
+}
+}  // namespace bound_type_detail
+
+template <class T>
+inline BoundType& BoundTypeOf() {
+    static BoundType& type = bound_type_detail::Make<T>();
     return type;
 }
 

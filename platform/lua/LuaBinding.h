@@ -27,6 +27,8 @@
 
 #include <lua.hpp>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -85,6 +87,19 @@ template <class T>
 concept HostClass = requires {
     LuaStack<T>::kHostClass;
 };
+
+// True when Base is a base of T that is not virtual, so the upcast is a fixed offset (the
+// downcast static_cast is refused for a virtual base).
+template <class T, class Base>
+concept FixedOffsetBase = requires(Base* base) { static_cast<T*>(base); };
+
+// The upcast's offset, taken on an aligned address that no object needs to occupy: for a base
+// that is not virtual the cast is address arithmetic alone.
+template <class T, class Base>
+std::ptrdiff_t BaseOffset() {
+    T* probe = reinterpret_cast<T*>(static_cast<std::uintptr_t>(alignof(T)) << 12);
+    return reinterpret_cast<char*>(static_cast<Base*>(probe)) - reinterpret_cast<char*>(probe);
+}
 
 // How a parameter of type P is read and handed to the host: a reference to a host class is read
 // as a pointer (nil gives the missing-object failure); everything else by its decayed type.
@@ -324,7 +339,16 @@ inline std::string NilIndexText(lua_State* L, int key) {
 // another class a cast failure. A destroyed engine object is still read (its memory lives while
 // the userdata holds it).
 template <class Bound>
-Bound* ReadTagged(lua_State* L, int key, void* self) {
+[[noreturn, gnu::noinline]] void ThrowUntagged(lua_State* L, int key) {
+    if (lua_type(L, 1) != LUA_TUSERDATA) {
+        throw LuaException(NilIndexText(L, key));
+    }
+    throw LuaException(lua_texts::Format(lua_texts::kCastFailure, lua_detail::TypeNameAt(L, 1),
+                                         BoundTypeOf<Bound>().name));
+}
+
+template <class Bound>
+inline Bound* ReadTagged(lua_State* L, int key, void* self) {
     // self, when given, is lua_touserdata(L, 1): only its size is left to check.
     lua_detail::ObjectBox* box = self != nullptr
                                      ? (lua_objlen(L, 1) == sizeof(lua_detail::ObjectBox)
@@ -336,11 +360,7 @@ Bound* ReadTagged(lua_State* L, int key, void* self) {
             return static_cast<Bound*>(object);
         }
     }
-    if (lua_type(L, 1) != LUA_TUSERDATA) {
-        throw LuaException(NilIndexText(L, key));
-    }
-    throw LuaException(lua_texts::Format(lua_texts::kCastFailure, lua_detail::TypeNameAt(L, 1),
-                                         BoundTypeOf<Bound>().name));
+    ThrowUntagged<Bound>(L, key);
 }
 
 // Runs an access on an object; a failure on a destroyed engine object reads as the nil index.
@@ -600,6 +620,10 @@ public:
             BoundType& baseType = BoundTypeOf<Base>();
             type.base = &baseType;
             type.toBase = [](void* p) -> void* { return static_cast<Base*>(static_cast<T*>(p)); };
+            if constexpr (detail::FixedOffsetBase<T, Base>) {
+                type.baseOffset = detail::BaseOffset<T, Base>();
+                type.hasBaseOffset = true;
+            }
             base = &baseType;
         }
         state.BeginClass(type, name, base);

@@ -16,6 +16,8 @@ const char kMembersKey = 0;
 const char kVarKey = 0;
 const char kSetKey = 0;
 const char kClassKey = 0;
+const char kIndexCacheKey = 0;
+const char kSetCacheKey = 0;
 const char kStateKey = 0;
 
 namespace {
@@ -54,6 +56,25 @@ int RunSetter(lua_State* L, int setter, int type) {
     return 0;
 }
 
+// Keeps the value at `value` under the key at 2 in the lookup cache (upvalue 2), and tells the
+// state.
+void KeepLookup(lua_State* L, int value) {
+    LuaState* state = LuaState::From(L);
+    if (state == nullptr) {
+        return;
+    }
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, value);
+    lua_rawset(L, lua_upvalueindex(2));
+    state->NoteInheritedLookup();
+}
+
+void ForgetLookups(lua_State* L) {
+    if (LuaState* state = LuaState::From(L)) {
+        state->ForgetInheritedLookups(L);
+    }
+}
+
 }  // namespace
 
 int RaiseText(lua_State* L, std::string_view text) {
@@ -69,12 +90,14 @@ int RaiseFormatted(lua_State* L, std::string_view format, std::string_view a, st
     return lua_error(L);
 }
 
-// (receiver, key). An object first looks in its class's members (the fast path); then, and for
-// a class-table receiver, the chain from the class (or the receiver table) upwards: members,
-// hand-written getters, raw fields. Nil when nothing has the name.
+// (receiver, key). An object first looks in its class's lookup cache (the fast path); then, and
+// for a class-table receiver, the chain from the class (or the receiver table) upwards: members,
+// hand-written getters, raw fields. A member an object found is kept in the cache. Nil when
+// nothing has the name.
 int ClassIndex(lua_State* L) {
     // lua_touserdata answers for full and light userdata; both have no members of their own.
-    if (void* self = lua_touserdata(L, 1)) {
+    void* self = lua_touserdata(L, 1);
+    if (self != nullptr) {
         lua_pushvalue(L, 2);
         lua_rawget(L, lua_upvalueindex(2));
         const int type = lua_type(L, -1);
@@ -94,6 +117,9 @@ int ClassIndex(lua_State* L) {
             lua_pushvalue(L, 2);
             lua_rawget(L, 4);
             if (!lua_isnil(L, 5)) {
+                if (self != nullptr) {
+                    KeepLookup(L, 5);
+                }
                 return Deliver(L, 5);
             }
         }
@@ -124,11 +150,12 @@ int ClassIndex(lua_State* L) {
     return 1;
 }
 
-// (receiver, key, value): a setter of the chain runs. A name with only a getter, or a constant,
-// is read-only; a bound function's name on a class table is replaced in the receiver's members.
-// An unknown name is stored in a table receiver and refused for an object.
+// (receiver, key, value): a setter of the chain runs (and is kept in the lookup cache when the
+// receiver is not a table). A name with only a getter, or a constant, is read-only; a bound
+// function's name on a class table is replaced in the receiver's members. An unknown name is
+// stored in a table receiver and refused for an object.
 int ClassNewIndex(lua_State* L) {
-    // Fast path for objects; the metamethod always gets three values.
+    // Fast path for objects: the setters found before; the metamethod always gets three values.
     if (void* self = lua_touserdata(L, 1); self != nullptr && lua_gettop(L) == 3) {
         lua_pushvalue(L, 2);
         lua_rawget(L, lua_upvalueindex(2));
@@ -152,6 +179,9 @@ int ClassNewIndex(lua_State* L) {
             lua_pushvalue(L, 2);
             lua_rawget(L, 5);
             if (const int type = lua_type(L, 6); type != LUA_TNIL) {
+                if (!table) {
+                    KeepLookup(L, 6);
+                }
                 return RunSetter(L, 6, type);
             }
         }
@@ -181,6 +211,7 @@ int ClassNewIndex(lua_State* L) {
     }
     if (table) {
         lua_settop(L, 3);
+        ForgetLookups(L);
         PushPart(L, 1, &kMembersKey);
         const int target = replace && lua_istable(L, 4) ? 4 : 1;
         lua_pushvalue(L, 2);

@@ -9,6 +9,16 @@
 // table that ends every chain, so a name the class does not hold is looked up in the base's
 // table and upwards. Assigning a bound function's name on a class table replaces the function,
 // for objects too.
+//
+// So that an object does not walk the chain for every use of a member, inherited ones included,
+// a class table keeps two lookup caches, under kIndexCacheKey (a name its objects found in the
+// members of the class or of a base class: the member) and kSetCacheKey (a name its objects
+// found a setter for in the chain: the setter). An object looks in the cache first, then walks
+// the chain and keeps what it found. Only bound members and setters are kept, never raw fields,
+// hand-written getters or what was not found, and the state forgets every kept name
+// (LuaState::ForgetInheritedLookups) whenever a registration or an assignment through a class
+// table may change what a name resolves to. A change that bypasses the runtime (rawset or
+// setmetatable on a class table) is not seen by names already kept.
 #pragma once
 
 #include <lua.hpp>
@@ -21,10 +31,12 @@ extern const char kMembersKey;
 extern const char kVarKey;
 extern const char kSetKey;
 extern const char kClassKey;
+extern const char kIndexCacheKey;
+extern const char kSetCacheKey;
 extern const char kStateKey;
 
 // __index and __newindex of class tables and of their userdata. Upvalue 1 is the class table,
-// upvalue 2 its members table (__index) or its setter table (__newindex).
+// upvalue 2 its lookup cache of members (__index) or of setters (__newindex).
 int ClassIndex(lua_State* L);
 int ClassNewIndex(lua_State* L);
 

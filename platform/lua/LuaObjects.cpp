@@ -17,7 +17,8 @@ void* CastToBase(const ObjectBox* box, const BoundType& want) {
         if (type->base == nullptr || type->toBase == nullptr) {
             break;
         }
-        pointer = type->toBase(pointer);
+        pointer = type->hasBaseOffset ? static_cast<char*>(pointer) + type->baseOffset
+                                      : type->toBase(pointer);
     }
     // Every engine object can be read as the engine's object base, bound or not.
     if (want.type == typeid(Object) && box->type->toEngineObject != nullptr) {

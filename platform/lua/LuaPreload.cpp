@@ -149,6 +149,7 @@ void LuaState::AddPreLoad(const char* name, lua_CFunction opener, const BoundTyp
     if (HasOpener(type) || name == nullptr || opener == nullptr) {
         return;
     }
+    ForgetInheritedLookups(L_);  // announcing a namespace may add fields to a class table
     lua_State* L = L_;
     const int announced = lua_gettop(L);
     const int preload = announced - 1;

@@ -87,6 +87,15 @@ void LuaFunction::PCallFailed(lua_State* L) {
     throw LuaException(message, std::move(traceback));
 }
 
+void LuaFunction::OneShotFailed(lua_State* L, int oldTop) {
+    size_t size = 0;
+    const char* text = lua_tolstring(L, -1, &size);
+    std::string message = text ? std::string(text, size) : std::string("script error");
+    std::string traceback = core_->owner->lastTraceback();
+    lua_settop(L, oldTop);
+    throw LuaException(message, std::move(traceback));
+}
+
 namespace lua_detail {
 
 LuaState& StateOf(lua_State* L) {

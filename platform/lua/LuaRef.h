@@ -118,21 +118,24 @@ public:
     bool callOpen() const { return !frames_.empty(); }
     int argumentCount() const { return frames_.empty() ? 0 : frames_.back().arguments; }
 
-    // One-shot calls: begin, pushes, call (and first result), end.
+    // One-shot calls: begin, pushes, call (and first result), end. They behave as that sequence
+    // does, with the call's state on the C++ stack instead of a frame of their own.
     template <class... A>
     void Call(const A&... args) {
-        BeginPCall();
-        PushArgs(args...);
-        PCall();
-        EndPCall();
+        lua_State* L = BeginOneShot(static_cast<int>(sizeof...(A)));
+        const int oldTop = lua_gettop(L) - 2;
+        PushOneShot(L, oldTop, args...);
+        CallOneShot(L, oldTop, static_cast<int>(sizeof...(A)));
+        lua_settop(L, oldTop);
     }
     template <class R, class... A>
     R Invoke(const A&... args) {
-        BeginPCall();
-        PushArgs(args...);
-        PCall();
-        R result = Check<R>();
-        EndPCall();
+        lua_State* L = BeginOneShot(static_cast<int>(sizeof...(A)));
+        const int oldTop = lua_gettop(L) - 2;
+        PushOneShot(L, oldTop, args...);
+        CallOneShot(L, oldTop, static_cast<int>(sizeof...(A)));
+        R result = ReadOneShot<R>(L, oldTop);
+        lua_settop(L, oldTop);
         return result;
     }
 
@@ -157,6 +160,42 @@ private:
         }
         return core_->L;
     }
+    // Checks the function and the stack room as BeginPCall does, and pushes the handler and the
+    // function; returns the main stack.
+    lua_State* BeginOneShot(int arguments) {
+        lua_State* L = MainStack();
+        const int room = (arguments > kRoom ? arguments : kRoom) + 2;
+        if (reference() < 1 || L == nullptr || !lua_checkstack(L, room)) {
+            BeginFailed();
+        }
+        core_->owner->PushTraceback(L);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, reference());
+        return L;
+    }
+    template <class... A>
+    static void PushOneShot(lua_State* L, int oldTop, const A&... args) {
+        try {
+            (LuaStack<std::decay_t<A>>::Push(L, args), ...);
+        } catch (...) {
+            lua_settop(L, oldTop);
+            throw;
+        }
+    }
+    void CallOneShot(lua_State* L, int oldTop, int arguments) {
+        if (lua_pcall(L, arguments, LUA_MULTRET, oldTop + 1) != 0) {
+            OneShotFailed(L, oldTop);
+        }
+    }
+    template <class R>
+    static R ReadOneShot(lua_State* L, int oldTop) {
+        try {
+            return LuaStack<R>::Check(L, oldTop + 2);
+        } catch (...) {
+            lua_settop(L, oldTop);
+            throw;
+        }
+    }
+    [[noreturn]] void OneShotFailed(lua_State* L, int oldTop);
     [[noreturn]] void ThrowNoCall() const;
     [[noreturn]] void BeginFailed() const;
     [[noreturn]] void PCallFailed(lua_State* L);

@@ -21,7 +21,9 @@ namespace engine {
 namespace {
 
 using lua_detail::kClassKey;
+using lua_detail::kIndexCacheKey;
 using lua_detail::kMembersKey;
+using lua_detail::kSetCacheKey;
 using lua_detail::kSetKey;
 using lua_detail::kStateKey;
 using lua_detail::kVarKey;
@@ -198,6 +200,8 @@ void LuaState::Open() {
     reverseRef_ = weakTable("k");
     lua_newtable(L);
     enumCacheRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_newtable(L);
+    lookupCachesRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
 
     gcRef_ = NewRef(lua_detail::ObjectGc);
     eqRef_ = NewRef(lua_detail::ObjectEq);
@@ -305,6 +309,7 @@ void LuaState::Dispose() {
     L_ = nullptr;
     metaRefs_.clear();
     lazyClasses_.clear();
+    inheritedLookups_ = false;
     moduleDepth_ = 0;
     classDepth_ = 0;
     modulePath_.clear();
@@ -329,6 +334,7 @@ void LuaState::BeginModule(const char* name) {
     lua_rawget(L, parent);
     if (lua_isnil(L, -1)) {
         lua_pop(L, 1);
+        ForgetInheritedLookups(L);  // the parent may be a class table
         lua_newtable(L);
         lua_pushstring(L, name);
         lua_pushvalue(L, -2);
@@ -383,19 +389,67 @@ int LuaState::MakeClassTable(lua_State* L, const BoundType* type) {
     return table;
 }
 
+// Gives a class table its two lookup caches (LuaClassTables.h) unless it has them, and lists new
+// ones for ForgetInheritedLookups.
+void LuaState::EnsureLookupCaches(lua_State* L, int table) {
+    for (const char* key : {&kIndexCacheKey, &kSetCacheKey}) {
+        PushPart(L, table, key);
+        const bool present = lua_istable(L, -1);
+        lua_pop(L, 1);
+        if (present) {
+            continue;
+        }
+        lua_newtable(L);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, lookupCachesRef_);
+        lua_pushvalue(L, -2);
+        lua_rawseti(L, -2, static_cast<int>(lua_objlen(L, -2)) + 1);
+        lua_pop(L, 1);
+        lua_pushlightuserdata(L, const_cast<char*>(key));
+        lua_insert(L, -2);
+        lua_rawset(L, table);
+    }
+}
+
+void LuaState::ForgetInheritedLookups(lua_State* L) {
+    // Called from metamethods too, so it raises nothing of its own; a stack that cannot grow
+    // by four slots leaves the caches for the next call.
+    if (!inheritedLookups_ || !lua_checkstack(L, 4)) {
+        return;
+    }
+    inheritedLookups_ = false;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, lookupCachesRef_);
+    const int list = lua_gettop(L);
+    const int count = static_cast<int>(lua_objlen(L, list));
+    for (int i = 1; i <= count; ++i) {
+        lua_rawgeti(L, list, i);
+        const int cache = lua_gettop(L);
+        lua_pushnil(L);
+        while (lua_next(L, cache) != 0) {
+            // Clearing a field that exists is allowed while the table is traversed.
+            lua_pop(L, 1);
+            lua_pushvalue(L, -1);
+            lua_pushnil(L);
+            lua_rawset(L, cache);
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+}
+
 void LuaState::InitClassTable(lua_State* L, int table, const BoundType* type) {
     EnsureParts(L, table);
+    EnsureLookupCaches(L, table);
     lua_pushlightuserdata(L, const_cast<char*>(&kClassKey));
     lua_pushlightuserdata(L, const_cast<BoundType*>(type));
     lua_rawset(L, table);
     lua_pushliteral(L, "__index");
     lua_pushvalue(L, table);
-    PushPart(L, table, &kMembersKey);
+    PushPart(L, table, &kIndexCacheKey);
     lua_pushcclosure(L, lua_detail::ClassIndex, 2);
     lua_rawset(L, table);
     lua_pushliteral(L, "__newindex");
     lua_pushvalue(L, table);
-    PushPart(L, table, &kSetKey);
+    PushPart(L, table, &kSetCacheKey);
     lua_pushcclosure(L, lua_detail::ClassNewIndex, 2);
     lua_rawset(L, table);
     if (gcRef_ != LUA_NOREF) {
@@ -492,6 +546,7 @@ void LuaState::PushClassTableFor(const BoundType& type, const char* name, int mo
 void LuaState::BeginClass(const BoundType& type, const char* name, const BoundType* base) {
     RequireModule(name);
     lua_State* L = L_;
+    ForgetInheritedLookups(L);  // the class's chain and its module's fields change
     const int module = lua_gettop(L);
     PushClassTableFor(type, name, module);
     lua_pushstring(L, name);
@@ -523,6 +578,7 @@ void LuaState::BeginStaticLibs(const char* name) {
     lua_rawget(L, module);
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
+        ForgetInheritedLookups(L);  // the module may be a class table
         lua_newtable(L);
     }
     const int table = lua_gettop(L);
@@ -553,6 +609,7 @@ void LuaState::EndEnum() {
 // or the table itself for a plain module table.
 void LuaState::PushFunctionTarget(const char* name) {
     RequireModule(name);
+    ForgetInheritedLookups(L_);
     PushPart(L_, lua_gettop(L_), &kMembersKey);
     if (!lua_istable(L_, -1)) {
         lua_pop(L_, 1);
@@ -580,6 +637,7 @@ void LuaState::RegClosure(const char* name, lua_CFunction function, std::string_
 // Pushes a part table of the open table; throws when it is a plain module table.
 void LuaState::PushAccessorTable(const char* key, const char* name) {
     RequireModule(name);
+    ForgetInheritedLookups(L_);
     PushPart(L_, lua_gettop(L_), key);
     if (!lua_istable(L_, -1)) {
         lua_pop(L_, 1);
@@ -635,6 +693,7 @@ void LuaState::RegConstant(const char* name, std::string_view text) {
 
 void LuaState::RegEq() {
     RequireModule("__eq");
+    ForgetInheritedLookups(L_);
     lua_pushliteral(L_, "__eq");
     lua_rawgeti(L_, LUA_REGISTRYINDEX, eqRef_);
     lua_rawset(L_, -3);
@@ -642,6 +701,7 @@ void LuaState::RegEq() {
 
 void LuaState::RegToString() {
     RequireModule("__tostring");
+    ForgetInheritedLookups(L_);
     lua_pushliteral(L_, "__tostring");
     lua_rawgeti(L_, LUA_REGISTRYINDEX, toStringRef_);
     lua_rawset(L_, -3);

@@ -178,11 +178,17 @@ public:
     const std::shared_ptr<lua_detail::StateCore>& core() const { return core_; }
     // Frees a reference number (its holders are gone).
     void ReleaseReference(int ref);
+    // The class tables keep the names their objects found in a base class (LuaClassTables.h).
+    // Noted when such a name is kept; forgotten, in every class table at once, whenever a
+    // registration or an assignment to a class table may change what a name resolves to.
+    void NoteInheritedLookup() { inheritedLookups_ = true; }
+    void ForgetInheritedLookups(lua_State* L);
 
 private:
     void Open();
     void RequireModule(const char* what) const;
     int MakeClassTable(lua_State* L, const BoundType* type);
+    void EnsureLookupCaches(lua_State* L, int table);
     void InitClassTable(lua_State* L, int table, const BoundType* type);
     void PushClassTableFor(const BoundType& type, const char* name, int module);
     void PushAccessorTable(const char* key, const char* name);
@@ -221,6 +227,8 @@ private:
     int toStringRef_ = LUA_NOREF;
     int int64BoxRef_ = LUA_NOREF;
     int int64KindRef_ = LUA_NOREF;
+    int lookupCachesRef_ = LUA_NOREF;  // every class table's lookup caches, as an array
+    bool inheritedLookups_ = false;    // some lookup cache may hold an entry
     int valueRefs_[kLuaValueKinds] = {LUA_NOREF, LUA_NOREF, LUA_NOREF,
                                       LUA_NOREF, LUA_NOREF, LUA_NOREF};
 

@@ -166,7 +166,19 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"(function() function Gadget:Extra() return 'extra ' .. self.speed end "
             "return g:Extra() end)()",
             "extra 3", false},
-        Row{"(function() Gadget.Scale = 5 return g.Scale end)()", "5", false}));
+        Row{"(function() Gadget.Scale = 5 return g.Scale end)()", "5", false},
+        // A subclass's object that used an inherited member sees it replaced on the base, and
+        // sees its own class's member once one is added; the base's other objects keep theirs.
+        Row{"(function() local a = g:Describe() local old = Widget.Describe "
+            "Widget.Describe = function() return 'patched' end local b = g:Describe() "
+            "Widget.Describe = old return a .. '|' .. b .. '|' .. g:Describe() end)()",
+            "widget g|patched|widget g", false},
+        Row{"(function() local a = g:Describe() function Gadget:Describe() return 'own' end "
+            "return a .. '|' .. g:Describe() .. '|' .. w:Describe() end)()",
+            "widget g|own|widget w", false},
+        Row{"(function() g.baseValue = 7 local a = g.baseValue g.baseValue = 8 "
+            "return a .. '|' .. g.baseValue .. '|' .. w.baseValue end)()",
+            "7|8|5", false}));
 
 INSTANTIATE_TEST_SUITE_P(
     EnumsAndCallbacks, BindingRows,
@@ -319,6 +331,42 @@ TEST_F(BindingTest, TheSameObjectKeepsOneUserdataAndIsReleasedAtCollection) {
 TEST_F(BindingTest, RegistrationIsRefusedWithoutAnOpenModule) {
     EXPECT_THROW(fixture::WidgetWrap::Register(*state_), LuaException);
     EXPECT_THROW(state_->RegFunction("f", nullptr), LuaException);
+}
+
+// Objects of a class whose base registers late, after the objects looked names up: what was not
+// found then is found once the base and a class between them register.
+struct LateRoot : std::enable_shared_from_this<LateRoot> {
+    virtual ~LateRoot() = default;
+    int Level() const { return 1; }
+};
+struct LateMiddle : LateRoot {
+    int Level() const { return 2; }
+};
+struct LateLeaf : LateMiddle {};
+
+TEST_F(BindingTest, InheritedNamesFollowLateRegistrations) {
+    state_->BeginModule(nullptr);
+    bind::Class<LateLeaf, LateMiddle>(*state_, "LateLeaf").End();
+    state_->EndModule();
+    SetGlobal("leaf", std::make_shared<LateLeaf>());
+    EXPECT_EQ(lua_test::Evaluate(state_->L(), "leaf.Level").text, "nil");
+
+    state_->BeginModule(nullptr);
+    bind::Class<LateRoot>(*state_, "LateRoot").Function<bind::Fn<&LateRoot::Level>>("Level").End();
+    state_->EndModule();
+    EXPECT_EQ(lua_test::Evaluate(state_->L(), "leaf.Level").text, "nil");  // not linked yet
+
+    state_->BeginModule(nullptr);
+    bind::Class<LateMiddle, LateRoot>(*state_, "LateMiddle").End();
+    state_->EndModule();
+    EXPECT_EQ(lua_test::Evaluate(state_->L(), "leaf:Level()").text, "1");
+
+    state_->BeginModule(nullptr);
+    bind::Class<LateMiddle, LateRoot>(*state_, "LateMiddle")
+        .Function<bind::Fn<&LateMiddle::Level>>("Level")
+        .End();
+    state_->EndModule();
+    EXPECT_EQ(lua_test::Evaluate(state_->L(), "leaf:Level()").text, "2");
 }
 
 TEST_F(BindingTest, MetatableReferencePerBoundType) {

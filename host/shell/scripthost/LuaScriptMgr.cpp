@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <exception>
 
 #include "host/shell/scripthost/LuaConst.h"
@@ -55,6 +56,15 @@ std::string Lower(std::string text) {
     return text;
 }
 
+// Runs step() and returns its duration in milliseconds.
+template <class Step>
+double TimeStep(Step&& step) {
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
 engine::Routine LoadBundleRoutine(std::vector<uint8_t> body,
                                   std::function<void(std::shared_ptr<engine::AssetBundle>)> done) {
     auto request = engine::AssetBundle::LoadFromMemoryAsync(std::move(body));
@@ -75,7 +85,7 @@ void LuaScriptMgr::Awake() {
         return;
     }
     _inst = this;
-    luaState = std::make_unique<engine::LuaState>();
+    preparationTimes_.state = TimeStep([&] { luaState = std::make_unique<engine::LuaState>(); });
     engine::LuaFileUtils::Instance().AddSearchPath(LuaConst::luaResDir());
     UseLua32 = SysInfoUtil::IsAndroidX86_64() || PathMgr::is32Bit();
     DramSel::CarvoskRuntime::PathUtil::SetUseLua32Provider([] {
@@ -218,12 +228,20 @@ void LuaScriptMgr::OpenLibs() {
 // the process; on failure the flag stays false and no completion is posted.
 void LuaScriptMgr::Prepare(std::function<void()> callback, float started) {
     try {
-        OpenLibs();
-        lua_settop(luaState->L(), 0);
-        ReflectionHelp::CallMethod(texts::kBinderClass, texts::kBinderMethod, {},
-                                   {std::any(luaState.get())});
-        ReflectionHelp::CallMethod(texts::kDelegateClass, texts::kDelegateMethod, {}, {});
-        engine::LuaScriptThreads::Register(*luaState, *this);
+        PreparationTimes& times = preparationTimes_;
+        times.moduleOpens = TimeStep([&] {
+            OpenLibs();
+            lua_settop(luaState->L(), 0);
+        });
+        times.bind = TimeStep([&] {
+            ReflectionHelp::CallMethod(texts::kBinderClass, texts::kBinderMethod, {},
+                                       {std::any(luaState.get())});
+        });
+        times.delegates = TimeStep([&] {
+            ReflectionHelp::CallMethod(texts::kDelegateClass, texts::kDelegateMethod, {}, {});
+        });
+        times.scriptThreads =
+            TimeStep([&] { engine::LuaScriptThreads::Register(*luaState, *this); });
         if (closing_.load()) {
             return;  // Close is waiting for this thread: the state goes unprepared
         }

@@ -37,6 +37,18 @@ public:
                      std::shared_ptr<engine::LuaTable>, std::shared_ptr<engine::LuaFunction>>;
     using Args = std::optional<std::vector<Value>>;
 
+    // How long each step of the script API preparation took, in milliseconds: the state made in
+    // Awake, and on the worker the native module opens, the binder pass, the callback creators
+    // and the script-thread registration. Read once the preparation has finished.
+    struct PreparationTimes {
+        double state = 0;
+        double moduleOpens = 0;
+        double bind = 0;
+        double delegates = 0;
+        double scriptThreads = 0;
+        double total() const { return state + moduleOpens + bind + delegates + scriptThreads; }
+    };
+
     ~LuaScriptMgr() override;
 
     static LuaScriptMgr* Inst() { return _inst; }
@@ -74,6 +86,7 @@ public:
     // The state for lookups from host code: nullptr while absent or not yet prepared.
     engine::LuaState* GetState() const;
     bool isPreparing() const { return worker_.joinable() && !workerDone_.load(); }
+    const PreparationTimes& preparationTimes() const { return preparationTimes_; }
     // Set once Close has begun; a preparation still running then stops before it marks the
     // state prepared.
     bool isClosing() const { return closing_.load(); }
@@ -100,6 +113,7 @@ private:
     void Guarded(Body&& body);
 
     static inline LuaScriptMgr* _inst = nullptr;
+    PreparationTimes preparationTimes_;  // written by the worker until workerDone_
     std::thread worker_;
     std::atomic<bool> workerDone_{false};
     std::atomic<bool> closing_{false};
