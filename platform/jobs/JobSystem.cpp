@@ -44,8 +44,6 @@ std::atomic<bool>& InlineFlag() {
     return flag;
 }
 
-void Release(const std::shared_ptr<JobNode>& node);
-
 void Inherit(JobNode& node, const std::exception_ptr& error) {
     std::lock_guard lock(node.mutex);
     if (!node.error) {
@@ -53,7 +51,16 @@ void Inherit(JobNode& node, const std::exception_ptr& error) {
     }
 }
 
-void Execute(const std::shared_ptr<JobNode>& node) {
+// Gives one pending count back; true when the node is now ready to start.
+bool GiveBack(JobNode& node) {
+    return node.pending.fetch_sub(1, std::memory_order_acq_rel) == 1;
+}
+
+void RunFrom(std::shared_ptr<JobNode> first);
+
+// Runs the node's work and finishes it; dependents that become ready and run inline go on
+// `ready` (the caller's work list), the others to a worker.
+void Execute(const std::shared_ptr<JobNode>& node, std::vector<std::shared_ptr<JobNode>>& ready) {
     std::exception_ptr error;
     {
         std::lock_guard lock(node->mutex);
@@ -78,22 +85,41 @@ void Execute(const std::shared_ptr<JobNode>& node) {
         dependents.swap(node->dependents);
     }
     node->finished.notify_all();
-    for (const auto& dependent : dependents) {
+    for (auto& dependent : dependents) {
         if (error) {
             Inherit(*dependent, error);
         }
-        Release(dependent);
+        if (!GiveBack(*dependent)) {
+            continue;
+        }
+        if (dependent->runInline) {
+            ready.push_back(std::move(dependent));
+        } else {
+            detail::RunOnWorker([dependent] { RunFrom(dependent); });
+        }
+    }
+}
+
+// Finishing one node can make a long chain of inline nodes (combined handles) ready: they run
+// from a work list, so the depth of the chain never reaches the finishing thread's stack.
+void RunFrom(std::shared_ptr<JobNode> first) {
+    std::vector<std::shared_ptr<JobNode>> ready;
+    ready.push_back(std::move(first));
+    while (!ready.empty()) {
+        auto node = std::move(ready.back());
+        ready.pop_back();
+        Execute(node, ready);
     }
 }
 
 void Release(const std::shared_ptr<JobNode>& node) {
-    if (node->pending.fetch_sub(1, std::memory_order_acq_rel) != 1) {
+    if (!GiveBack(*node)) {
         return;
     }
     if (node->runInline) {
-        Execute(node);
+        RunFrom(node);
     } else {
-        detail::RunOnWorker([node] { Execute(node); });
+        detail::RunOnWorker([node] { RunFrom(node); });
     }
 }
 

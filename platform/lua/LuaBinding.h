@@ -368,8 +368,10 @@ template <class Bound, class Access>
 void OnObject(Bound* object, lua_State* L, int key, Access&& access) {
     try {
         access();
-    } catch (...) {
-        if (!LuaBoundary::HandlingForeignException() && IsDestroyed(object)) {
+    } catch (const std::exception&) {
+        // Only standard exceptions: a catch-all meeting a script error inside a C++ catch
+        // block would end the process.
+        if (IsDestroyed(object)) {
             throw LuaException(NilIndexText(L, key));
         }
         throw;

@@ -22,6 +22,7 @@ struct LuaHostFailure {
     std::string message;
     int argumentPosition = 0;    // > 0: raised as an argument error for that position
     bool withTraceback = false;  // the script traceback is appended to the message
+    bool fromScript = false;     // a script error passing back: it carries its own position
 };
 
 // Thrown by glue where the script error is to carry the script traceback after its text (the
@@ -48,11 +49,37 @@ public:
     static bool HandlingForeignException() {
         return abi::__cxa_current_exception_type() == nullptr;
     }
+    // True while the thread is inside a catch block of a C++ exception. A catch-all that meets
+    // a LuaJIT error then calls std::terminate (the C++ runtime cannot nest a foreign
+    // exception under a caught one), so the guards catch only standard exceptions there.
+    static bool InsideCppCatch() { return abi::__cxa_current_exception_type() != nullptr; }
 };
+
+namespace lua_detail {
+
+// The guard for glue entered from inside a C++ catch block (host code that runs a script
+// while it handles a failure): a script error passes through untouched; a thrown value that
+// is no standard exception is left to LuaJIT, which turns it into a script error.
+template <class Run>
+int GuardInsideCatch(lua_State* L, Run&& run) {
+    {
+        try {
+            return run();
+        } catch (const std::exception&) {
+            LuaBoundary::KeepCurrentException();
+        }
+    }
+    return LuaBoundary::RaiseKept(L);
+}
+
+}  // namespace lua_detail
 
 // Runs Body(L) under the boundary.
 template <int (*Body)(lua_State*)>
 int LuaGuard(lua_State* L) {
+    if (LuaBoundary::InsideCppCatch()) [[unlikely]] {
+        return lua_detail::GuardInsideCatch(L, [L] { return Body(L); });
+    }
     {
         try {
             return Body(L);
@@ -69,6 +96,9 @@ int LuaGuard(lua_State* L) {
 // The same for glue that takes more than the state (the accessors of the class tables).
 template <auto Body, class... Args>
 int LuaGuardWith(lua_State* L, Args... args) {
+    if (LuaBoundary::InsideCppCatch()) [[unlikely]] {
+        return lua_detail::GuardInsideCatch(L, [&] { return Body(L, args...); });
+    }
     {
         try {
             return Body(L, args...);

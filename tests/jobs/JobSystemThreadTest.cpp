@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <future>
 #include <random>
 #include <stdexcept>
 #include <thread>
@@ -158,6 +159,24 @@ TEST_F(WorkerLimit, OneWorkerRunsEveryBatchOnOneThread) {
     job.Complete();
     EXPECT_NE(ranOn[0], std::thread::id());
     EXPECT_EQ(std::count(ranOn.begin(), ranOn.end(), ranOn[0]), 1000);
+
+// A long chain of combined handles finishes on the thread that finishes its first job; the
+// chain is released from a work list, so its length never reaches that thread's stack.
+TEST_F(JobThreads, AChainOfCombinedHandlesCompletesOnAWorker) {
+    std::promise<void> open;
+    struct Gate {
+        std::shared_future<void> open;
+        void Execute() const { open.wait(); }
+    };
+    const JobHandle gate = JobSystem::Schedule(Gate{open.get_future().share()});
+    JobHandle last = gate;
+    for (int i = 0; i < 100000; ++i) {
+        last = JobHandle::CombineDependencies({last});
+    }
+    EXPECT_FALSE(last.IsCompleted());
+    open.set_value();
+    last.Complete();
+    EXPECT_TRUE(gate.IsCompleted());
 }
 
 }  // namespace
