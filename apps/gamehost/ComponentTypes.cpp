@@ -17,6 +17,8 @@
 #include "host/shell/scenes/SceneOpMgr.h"
 #include "host/shell/debug/ShowFps.h"
 #include "host/shell/web/WWWLoader.h"
+#include "host/ui/EventTriggerListener.h"
+#include "host/ui/GlobalClickEventMgr.h"
 #include "host/ui/SplashPanel.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/device/Input.h"
@@ -45,6 +47,8 @@ void RegisterComponentTypes() {
     engine::ComponentRegistry::Register<AutoRegisterPhysics2DItem>("AutoRegisterPhysics2DItem");
     WWWLoader::Register();
     SplashPanel::Register();
+    EventTriggerListener::Register();
+    GlobalClickEventMgr::Register();
     engine::ComponentRegistry::Register<GameMain>(GameMain::kTypeName);
     engine::ComponentRegistry::Register<LuaScriptMgr>("LuaScriptMgr");
     engine::ComponentRegistry::Register<VersionMgr>(VersionMgr::kTypeName);

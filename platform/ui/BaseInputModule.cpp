@@ -87,7 +87,7 @@ void BaseInputModule::HandlePointerExitAndEnter(PointerEventData& data, SceneObj
 
 AxisEventData& BaseInputModule::GetAxisEventData(float x, float y, float moveDeadZone) {
     if (!axis_data_) {
-        axis_data_ = std::make_unique<AxisEventData>(eventSystem());
+        axis_data_ = std::make_shared<AxisEventData>(eventSystem());
     }
     axis_data_->Reset();
     axis_data_->moveVector = {x, y};
@@ -103,7 +103,7 @@ AxisEventData& BaseInputModule::GetAxisEventData(float x, float y, float moveDea
 
 BaseEventData& BaseInputModule::GetBaseEventData() {
     if (!base_data_) {
-        base_data_ = std::make_unique<BaseEventData>(eventSystem());
+        base_data_ = std::make_shared<BaseEventData>(eventSystem());
     }
     base_data_->Reset();
     return *base_data_;

@@ -46,8 +46,9 @@ protected:
     std::vector<RaycastResult> raycastResultCache_;
 
 private:
-    std::unique_ptr<AxisEventData> axis_data_;
-    std::unique_ptr<BaseEventData> base_data_;
+    // Shared so a handler can hand the record itself to a script, which may keep it.
+    std::shared_ptr<AxisEventData> axis_data_;
+    std::shared_ptr<BaseEventData> base_data_;
 };
 
 }  // namespace engine

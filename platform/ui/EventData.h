@@ -42,7 +42,9 @@ struct RaycastResult {
     std::string ToString() const;
 };
 
-class BaseEventData {
+// Records made by the input modules are owned by shared pointers, so a handler can pass the
+// record itself on (RecordOf) to code that may keep it beyond the event.
+class BaseEventData : public std::enable_shared_from_this<BaseEventData> {
 public:
     explicit BaseEventData(EventSystem* eventSystem);
     virtual ~BaseEventData() = default;
@@ -123,5 +125,15 @@ private:
     Handle<SceneObject> pointer_press_;
     Handle<SceneObject> last_press_;
 };
+
+// The record as a shared pointer: the record itself when a shared pointer owns it, otherwise
+// (a record on a caller's stack) a copy that the receiver may keep.
+template <class T>
+std::shared_ptr<T> RecordOf(T& record) {
+    if (auto owner = record.weak_from_this().lock()) {
+        return std::shared_ptr<T>(owner, &record);
+    }
+    return std::make_shared<T>(record);
+}
 
 }  // namespace engine

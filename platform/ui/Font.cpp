@@ -1,14 +1,48 @@
 #include "platform/ui/Font.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "platform/core/Errors.h"
 #include "platform/core/Utf8.h"
 
 namespace engine {
 
-Font::Font(std::string name) : Object(std::move(name)) {}
+namespace {
+
+// Every font object alive, in construction order; fonts enter and leave it themselves. Never
+// destroyed, since fonts held by other statics leave it during the process's exit.
+std::vector<Font*>& LiveFonts() {
+    static auto& fonts = *new std::vector<Font*>();
+    return fonts;
+}
+
+}  // namespace
+
+Font::Font(std::string name) : Object(std::move(name)) {
+    LiveFonts().push_back(this);
+}
+
+Font::~Font() {
+    auto& fonts = LiveFonts();
+    fonts.erase(std::remove(fonts.begin(), fonts.end(), this), fonts.end());
+}
+
+std::vector<std::shared_ptr<Font>> Font::Loaded() {
+    std::vector<std::shared_ptr<Font>> loaded;
+    for (Font* font : LiveFonts()) {
+        if (font->IsDestroyed()) {
+            continue;
+        }
+        // A font not (or no longer) owned by a shared pointer cannot be handed out.
+        if (auto owner = font->weak_from_this().lock()) {
+            loaded.push_back(std::static_pointer_cast<Font>(owner));
+        }
+    }
+    return loaded;
+}
 
 std::shared_ptr<Font> Font::Create(std::string name) {
     return std::make_shared<Font>(std::move(name));

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Callback.h"
 #include "platform/core/Object.h"
@@ -25,11 +26,14 @@ public:
     static constexpr float kDefaultLineHeight = 1.0f;
 
     explicit Font(std::string name);
+    ~Font() override;
     static std::shared_ptr<Font> Create(std::string name);
     // The font a new text element starts with.
     static const std::shared_ptr<Font>& Default();
     // The process's font of that name, made on first use ("Default" is Default()).
     static std::shared_ptr<Font> Named(std::string_view name);
+    // Every font that exists now and is not destroyed, oldest first; makes none. Main thread.
+    static std::vector<std::shared_ptr<Font>> Loaded();
 
     float advance() const { return advance_; }
     void set_advance(float emFraction);

@@ -35,7 +35,7 @@ PointerEventData& StandaloneInputModule::GetPointerData(int id, bool& created) {
     auto& slot = pointers_[id];
     created = !slot;
     if (created) {
-        slot = std::make_unique<PointerEventData>(eventSystem());
+        slot = std::make_shared<PointerEventData>(eventSystem());
         slot->pointerId = id;
     }
     return *slot;

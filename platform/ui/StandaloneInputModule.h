@@ -56,7 +56,7 @@ private:
     void DeselectIfSelectionChanged(SceneObject* currentOverGo, BaseEventData& data);
     void Raycast(PointerEventData& data);
 
-    std::map<int, std::unique_ptr<PointerEventData>> pointers_;
+    std::map<int, std::shared_ptr<PointerEventData>> pointers_;  // shared: see BaseInputModule
     std::string horizontal_axis_ = "Horizontal";
     std::string vertical_axis_ = "Vertical";
     float actions_per_second_ = 10.0f;

@@ -159,6 +159,7 @@ TEST_F(WorkerLimit, OneWorkerRunsEveryBatchOnOneThread) {
     job.Complete();
     EXPECT_NE(ranOn[0], std::thread::id());
     EXPECT_EQ(std::count(ranOn.begin(), ranOn.end(), ranOn[0]), 1000);
+}
 
 // A long chain of combined handles finishes on the thread that finishes its first job; the
 // chain is released from a work list, so its length never reaches that thread's stack.

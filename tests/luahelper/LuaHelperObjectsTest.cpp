@@ -14,6 +14,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "platform/lua/LuaLog.h"
 #include "platform/ui/EventData.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
@@ -165,20 +166,25 @@ TEST_F(LuaHelperObjectsTest, EndDragReachesTheListenersCallbackWithItsObject) {
     auto* listener = child_->AddComponent<EventTriggerListener>();
     std::vector<SceneObject*> seen;
     listener->AddDragEndFunc(EventTriggerListener_PointerCall::FromFunctor(
-        [&seen](SceneObject* object, engine::PointerEventData* data) {
+        [&seen](std::shared_ptr<SceneObject> object,
+                std::shared_ptr<engine::PointerEventData> data) {
             ASSERT_NE(data, nullptr);
-            seen.push_back(object);
+            seen.push_back(object.get());
         }));
     LuaHelper::triggerEndDrag(listener);
     EXPECT_EQ(seen, (std::vector<SceneObject*>{child_.get()}));
+    // The relay's failures are warnings of the script runtime's logger.
     std::vector<std::string> lines;
-    engine::Log::SetWriter(
-        [&](engine::LogType, std::string_view line) { lines.emplace_back(line); });
+    engine::LuaLog::SetWriter(
+        [&](engine::LuaLogLevel, std::string_view line) { lines.emplace_back(line); });
     listener->AddDragEndFunc(EventTriggerListener_PointerCall::FromFunctor(
-        [](SceneObject*, engine::PointerEventData*) { throw std::runtime_error("drag failed"); }));
+        [](std::shared_ptr<SceneObject>, std::shared_ptr<engine::PointerEventData>) {
+            throw std::runtime_error("drag failed");
+        }));
     EXPECT_NO_THROW(LuaHelper::triggerEndDrag(listener));
+    engine::LuaLog::SetWriter({});
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("OnEndDrag:drag failed"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0], "OnEndDrag:drag failed");
     listener->RemoveDragEndFunc();
     EXPECT_NO_THROW(LuaHelper::triggerEndDrag(listener));
     EXPECT_THROW(LuaHelper::triggerEndDrag(nullptr), engine::NullReferenceError);
