@@ -11,6 +11,7 @@
 #include "host/bindings/shell/ResourceWraps.h"
 #include "host/bindings/shell/UtilityWraps.h"
 #include "host/bindings/toolkit/ToolkitWraps.h"
+#include "host/bindings/ui/WidgetWraps.h"
 #include "platform/core/Animation.h"
 #include "platform/core/PlayableDirector.h"
 #include "platform/core/Version.h"
@@ -87,12 +88,14 @@ const BindStep kPass[] = {
     Wrap(&TimerCenterWrap::Register),
     Wrap(&LuaHelperWrap::Register),
     Wrap(&TimeUtilWrap::Register),
+    Wrap(&EventTriggerListenerWrap::Register),
     Wrap(&ResourceMgrWrap::Register),
     Wrap(&FileToolWrap::Register),
     Wrap(&CameraMgrWrap::Register),
     Wrap(&WWWLoaderWrap::Register),
     Wrap(&PathMgrWrap::Register),
     Wrap(&BulletinBoardMgrWrap::Register),
+    Wrap(&GlobalClickEventMgrWrap::Register),
     Wrap(&ConnectionWrap::Register),
     Wrap(&PackStreamWrap::Register),
     Wrap(&PacketWrap::Register),

@@ -23,6 +23,7 @@
 #include "platform/net/WebRequest.h"
 #include "platform/net/testing/LoopbackHttpServer.h"
 #include "platform/net/testing/PollUntil.h"
+#include "tests/net/CurlFixture.h"
 
 namespace engine {
 namespace {
@@ -60,20 +61,10 @@ std::string Pattern(std::size_t size, unsigned seed) {
     return bytes;
 }
 
-class CurlHttpConcurrencyTest : public ::testing::Test {
+class CurlHttpConcurrencyTest : public testing::CurlFixture {
 protected:
     void SetUp() override {
-        Log::SetMainThread(std::this_thread::get_id());
-        Dispatcher::Clear();
-        folder = std::filesystem::temp_directory_path() /
-                 ("net-many-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override {
-        Http::SetBackend(nullptr);
-        Dispatcher::Clear();
-        std::filesystem::remove_all(folder);
+        StartUp("net-many-", false);
     }
 
     LoopbackHttpServer server;

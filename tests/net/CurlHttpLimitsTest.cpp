@@ -20,6 +20,7 @@
 #include "platform/net/testing/LoopbackHttpServer.h"
 #include "platform/net/testing/LoopbackSocket.h"
 #include "platform/net/testing/PollUntil.h"
+#include "tests/net/CurlFixture.h"
 
 namespace engine {
 namespace {
@@ -29,21 +30,10 @@ using testing::LoopbackHttpResponse;
 using testing::LoopbackHttpServer;
 using testing::PollUntil;
 
-class CurlHttpLimitsTest : public ::testing::Test {
+class CurlHttpLimitsTest : public testing::CurlFixture {
 protected:
     void SetUp() override {
-        Log::SetMainThread(std::this_thread::get_id());
-        Dispatcher::Clear();
-        Http::SetBackend(std::make_shared<CurlHttpBackend>(CurlHttpBackend::Drive::Worker));
-        folder = std::filesystem::temp_directory_path() /
-                 ("net-limits-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override {
-        Http::SetBackend(nullptr);
-        Dispatcher::Clear();
-        std::filesystem::remove_all(folder);
+        StartUp("net-limits-", true);
     }
 
     // A transfer with worker delivery whose result the test waits for, bounded.

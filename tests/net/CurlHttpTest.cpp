@@ -16,6 +16,7 @@
 #include "platform/net/WebRequest.h"
 #include "platform/net/testing/LoopbackHttpServer.h"
 #include "platform/net/testing/PollUntil.h"
+#include "tests/net/CurlFixture.h"
 
 namespace engine {
 namespace {
@@ -26,22 +27,11 @@ constexpr auto kLimit = std::chrono::seconds(10);
 
 using testing::PollUntil;
 
-class CurlHttpTest : public ::testing::Test {
+class CurlHttpTest : public testing::CurlFixture {
 protected:
     void SetUp() override {
-        Log::SetMainThread(std::this_thread::get_id());
-        Dispatcher::Clear();
-        Http::SetBackend(std::make_shared<CurlHttpBackend>(CurlHttpBackend::Drive::Worker));
-        folder = std::filesystem::temp_directory_path() /
-                 ("net-curl-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
+        StartUp("net-curl-", true);
         server.SetResponse("/a.txt", {200, "OK", {{"X-Tag", "v1"}}, "hello"});
-    }
-    void TearDown() override {
-        Http::SetBackend(nullptr);
-        Dispatcher::Clear();
-        std::filesystem::remove_all(folder);
     }
 
     // Runs one request with worker delivery and waits (bounded) for its result.

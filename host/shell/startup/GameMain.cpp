@@ -26,6 +26,7 @@
 #include "host/shell/resources/ResourceMgr.h"
 #include "host/shell/scenes/SceneOpMgr.h"
 #include "host/shell/startup/StartupTexts.h"
+#include "host/ui/GlobalClickEventMgr.h"
 #include "host/ui/SplashPanel.h"
 #include "platform/assets/Preferences.h"
 #include "platform/core/ApplicationSettings.h"
@@ -160,8 +161,7 @@ void GameMain::InitEngine() {
 
 // Managers whose classes are not built yet take their place in this order when they come:
 // DramselSdkCallback before ServerChooseMgr, PermissionMgr after SceneOpMgr,
-// GlobalClickEventMgr after Physics2DMgr, BulletRotationMgr and MultiFileDownloader after
-// CameraMgr.
+// BulletRotationMgr and MultiFileDownloader after CameraMgr.
 void GameMain::AddMgr() {
     engine::SceneObject* self = sceneObject();
     self->AddComponent<ServerChooseMgr>();
@@ -169,6 +169,7 @@ void GameMain::AddMgr() {
     self->AddComponent<SceneOpMgr>();
     self->AddComponent<AndroidSupportListener>();
     self->AddComponent<Physics2DMgr>();
+    self->AddComponent<GlobalClickEventMgr>();
     self->AddComponent<CameraMgr>();
 }
 
