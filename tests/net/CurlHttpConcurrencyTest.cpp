@@ -68,7 +68,6 @@ protected:
     }
 
     LoopbackHttpServer server;
-    std::filesystem::path folder;
 };
 
 TEST_F(CurlHttpConcurrencyTest, EightHeldAnswersAreAllInFlightAtOnceAndEachGetsItsOwnBytes) {

@@ -65,7 +65,6 @@ protected:
     }
 
     LoopbackHttpServer server;
-    std::filesystem::path folder;
 };
 
 TEST_F(CurlHttpLimitsTest, ASilentPeerEndsInATimeOutOnceTheStallLimitHasPassed) {

@@ -58,7 +58,6 @@ protected:
     }
 
     LoopbackHttpServer server;
-    std::filesystem::path folder;
 };
 
 TEST_F(CurlHttpTest, GetsIntoMemoryWithTheCodeAndTheHeaders) {
