@@ -1,6 +1,10 @@
 #include "apps/gamehost/StartSceneCheck.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "host/shell/startup/GameMain.h"
+#include "platform/assets/TextFile.h"
 #include "host/ui/SplashPanel.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -23,6 +27,19 @@ bool IsRect(engine::SceneObject* object) {
 }
 
 }  // namespace
+
+std::optional<std::string> CheckPackageManifest(const std::string& packageFolder) {
+    const std::string manifest = packageFolder + "/package.json";
+    const char* example = " (the start scene is named there, as {\"startScene\": \"Start\"})";
+    if (!engine::IsRegularFile(manifest)) {
+        return manifest + ": the package has no such file" + example;
+    }
+    const std::string text = engine::ReadFileText(manifest);
+    if (std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); })) {
+        return manifest + ": the file is empty" + example;
+    }
+    return std::nullopt;
+}
 
 std::optional<std::string> CheckStartScene() {
     engine::SceneObject* main = engine::SceneObject::Find("/MainCamera");

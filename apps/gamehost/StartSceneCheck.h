@@ -7,6 +7,10 @@
 
 namespace gamehost {
 
+// What keeps the package at `packageFolder` from naming a start scene: its "package.json" is
+// missing or empty. Nothing when the file is there; its contents are read by the package.
+std::optional<std::string> CheckPackageManifest(const std::string& packageFolder);
+
 // What is missing or wrong in the loaded start scene, or nothing when it is complete.
 std::optional<std::string> CheckStartScene();
 

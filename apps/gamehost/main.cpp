@@ -7,6 +7,7 @@
 
 #include "apps/gamehost/ComponentTypes.h"
 #include "apps/gamehost/GameHostOptions.h"
+#include "apps/gamehost/RunWatchdog.h"
 #include "apps/gamehost/StartSceneCheck.h"
 #include "host/registry/ScriptApiEntryPoints.h"
 #include "host/render/TimerMgr.h"
@@ -94,14 +95,29 @@ int Run(gamehost::GameHostOptions options) {
     loop.targetFrameRate = engine::Preferences::Shared().GetInt(
         startup_texts::kFpsLimitKey, DevicePerformanceUtil::GetDefaultFps());
 
+    if (auto missing = gamehost::CheckPackageManifest(options.package.string())) {
+        throw std::runtime_error(*missing);
+    }
     engine::Package::Open(options.package.string());
+    const std::string& start = engine::Package::startScene();
+    if (start.empty()) {
+        throw std::runtime_error(options.package.string() +
+                                 "/package.json: names no start scene (\"startScene\" is "
+                                 "missing or empty)");
+    }
     engine::SceneLoading::sceneLoaded().AddListener(
         engine::Callback<engine::SceneLoading::LoadedSignature>::From(&LogSceneLoaded));
-    if (const auto& start = engine::Package::startScene(); !start.empty()) {
-        if (!engine::SceneLoading::LoadSceneAsync(start, engine::LoadSceneMode::Single)) {
-            throw std::runtime_error("the package has no start scene named " + start);
-        }
+    const auto load = engine::SceneLoading::LoadSceneAsync(start, engine::LoadSceneMode::Single);
+    if (!load) {
+        throw std::runtime_error("the package has no start scene named " + start);
     }
+    // A start scene that fails to read leaves an empty world: the loader has logged why.
+    load->completed.AddListener(engine::Callback<void(engine::AsyncOperation&)>::FromFunctor(
+        [start](engine::AsyncOperation& done) {
+            if (!static_cast<engine::SceneLoadOperation&>(done).scene()) {
+                Fail("the start scene \"" + start + "\" could not be loaded");
+            }
+        }));
 
     if (options.maxFrames) {
         loop.maxFrames = *options.maxFrames;
@@ -109,6 +125,8 @@ int Run(gamehost::GameHostOptions options) {
     if (options.maxSeconds) {
         loop.maxSeconds = *options.maxSeconds;
     }
+    // Watches the loop and the shutdown after it, so a close script that never returns ends too.
+    gamehost::RunWatchdog watchdog(loop.maxSeconds, loop.maxFrames);
     const auto frames = engine::FrameLoop::Run(loop);
     engine::Log::Info("frames run: " + std::to_string(frames));
     engine::ApplicationEvents::SendQuit();

@@ -203,9 +203,17 @@ void Preferences::Load() {
     }
     auto format = root.find("format");
     auto entries = root.find("entries");
-    if (format == root.end() || *format != kFormat || entries == root.end() ||
-        !entries->is_object()) {
-        KeepAside("it lacks the format number or the entries");
+    if (format == root.end()) {
+        KeepAside("it lacks the format number");
+        return;
+    }
+    if (*format != kFormat) {
+        KeepAside("its format number " + format->dump() + " is not one this program reads (" +
+                  std::to_string(kFormat) + ")");
+        return;
+    }
+    if (entries == root.end() || !entries->is_object()) {
+        KeepAside("it lacks the entries");
         return;
     }
     std::map<std::string, Value, std::less<>> loaded;

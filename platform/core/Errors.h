@@ -7,6 +7,15 @@
 
 namespace engine {
 
+// Carried by failures that know the stack where they arose (a script error's traceback): the
+// log writes the stack after the message wherever such a failure is logged.
+class StackTracedError {
+public:
+    virtual ~StackTracedError() = default;
+    // Empty when the failure has no stack.
+    virtual const std::string& stackTrace() const = 0;
+};
+
 // A member used on a missing (null or destroyed) object.
 struct NullReferenceError : std::runtime_error {
     using std::runtime_error::runtime_error;

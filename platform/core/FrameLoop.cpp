@@ -1,5 +1,6 @@
 #include "platform/core/FrameLoop.h"
 
+#include <atomic>
 #include <chrono>
 #include <exception>
 #include <memory>
@@ -39,6 +40,8 @@ struct LoopState {
     bool startup_done = false;
     bool quit = false;
 };
+
+std::atomic<int64_t> frames_ended{0};
 
 LoopState& State() {
     static LoopState state;
@@ -163,6 +166,7 @@ void FrameLoop::RunFrame(double seconds) {
     RunSystem(*loop);
     TimeControl::EndFixedSteps();
     Lifecycle::Compact();
+    frames_ended.fetch_add(1, std::memory_order_release);
 }
 
 void FrameLoop::Step(float seconds) {
@@ -213,6 +217,10 @@ int64_t FrameLoop::Run(const RealTimeOptions& options) {
 
 void FrameLoop::Quit() {
     State().quit = true;
+}
+
+int64_t FrameLoop::framesEnded() {
+    return frames_ended.load(std::memory_order_acquire);
 }
 
 void FrameLoop::AddEarliestStartup(std::function<void()> hook) {

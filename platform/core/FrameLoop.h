@@ -78,6 +78,9 @@ public:
     static int64_t Run(const RealTimeOptions& options);
     // Ends Run() after the current frame.
     static void Quit();
+    // Frames finished since the process started, on the real or the virtual clock. Readable
+    // from any thread: a watcher tells a frame that never ends from a slow one by it.
+    static int64_t framesEnded();
 
     // Hooks of the earliest start-up stage: they run once, in the order added, before the first
     // scene loads (the first scene creation or the first frame runs them, whichever comes

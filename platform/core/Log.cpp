@@ -1,5 +1,7 @@
 #include "platform/core/Log.h"
 
+#include "platform/core/Errors.h"
+
 #include <atomic>
 #include <cstdio>
 #include <deque>
@@ -84,7 +86,15 @@ void Log::Error(std::string_view text) { Write(LogType::Error, text); }
 void Log::Exception(std::string_view text, std::string_view stack) {
     Write(LogType::Exception, text, stack);
 }
-void Log::Exception(const std::exception& error) { Write(LogType::Exception, error.what()); }
+void Log::Exception(const std::exception& error) {
+    const auto* traced = dynamic_cast<const StackTracedError*>(&error);
+    if (traced == nullptr || traced->stackTrace().empty()) {
+        Write(LogType::Exception, error.what());
+        return;
+    }
+    const std::string& stack = traced->stackTrace();
+    Write(LogType::Exception, std::string(error.what()) + "\n" + stack, stack);
+}
 
 void Log::Write(LogType type, std::string_view text, std::string_view stack) {
     (void)kMainThreadTaken;

@@ -45,6 +45,18 @@ public:
     // are all gone; it does not return.
     static int RaiseKept(lua_State* L);
 
+    // Glue calls under way: above 0 while a script has called into the host, so the state is
+    // in the middle of a script call (main thread only).
+    static int activeHostCalls() { return activeHostCalls_; }
+
+    // Counts one glue call for its lifetime.
+    struct HostCall {
+        HostCall() { ++activeHostCalls_; }
+        ~HostCall() { --activeHostCalls_; }
+        HostCall(const HostCall&) = delete;
+        HostCall& operator=(const HostCall&) = delete;
+    };
+
     // True inside a catch block handling a foreign (LuaJIT) exception.
     static bool HandlingForeignException() {
         return abi::__cxa_current_exception_type() == nullptr;
@@ -53,6 +65,9 @@ public:
     // a LuaJIT error then calls std::terminate (the C++ runtime cannot nest a foreign
     // exception under a caught one), so the guards catch only standard exceptions there.
     static bool InsideCppCatch() { return abi::__cxa_current_exception_type() != nullptr; }
+
+private:
+    static inline int activeHostCalls_ = 0;
 };
 
 namespace lua_detail {
@@ -64,6 +79,7 @@ template <class Run>
 int GuardInsideCatch(lua_State* L, Run&& run) {
     {
         try {
+            const LuaBoundary::HostCall call;
             return run();
         } catch (const std::exception&) {
             LuaBoundary::KeepCurrentException();
@@ -82,6 +98,7 @@ int LuaGuard(lua_State* L) {
     }
     {
         try {
+            const LuaBoundary::HostCall call;
             return Body(L);
         } catch (...) {
             if (LuaBoundary::HandlingForeignException()) {
@@ -101,6 +118,7 @@ int LuaGuardWith(lua_State* L, Args... args) {
     }
     {
         try {
+            const LuaBoundary::HostCall call;
             return Body(L, args...);
         } catch (...) {
             if (LuaBoundary::HandlingForeignException()) {

@@ -6,9 +6,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/core/Errors.h"
+
 namespace engine {
 
-class LuaException : public std::runtime_error {
+class LuaException : public std::runtime_error, public StackTracedError {
 public:
     explicit LuaException(const std::string& message, std::string traceback = {})
         : std::runtime_error(message), traceback_(std::move(traceback)) {}
@@ -16,6 +18,7 @@ public:
     // The script's stack traceback at the failure; empty when the failure did not come from a
     // script error.
     const std::string& traceback() const { return traceback_; }
+    const std::string& stackTrace() const override { return traceback_; }
 
 private:
     std::string traceback_;

@@ -16,6 +16,7 @@
 // raise C++ exceptions; glue runs them under LuaGuard.
 #pragma once
 
+#include <concepts>
 #include <lua.hpp>
 
 #include <cstdint>
@@ -796,6 +797,14 @@ const BoundType& CallbackTypeOf() {
         BoundType& made = BoundTypeOf<T>();
         made.kind = BoundKind::Callback;
         made.callback = &lua_detail::CallbackOpsOf<T>();
+        // A callback type that says where scripts find it is named as scripts see it in every
+        // message ("System.Action_int expected, got System.Action_string").
+        if constexpr (requires {
+                          { T::kTable } -> std::convertible_to<const char*>;
+                          { T::kScriptName } -> std::convertible_to<const char*>;
+                      }) {
+            made.name = std::string(T::kTable) + "." + T::kScriptName;
+        }
         return made;
     }();
     return type;

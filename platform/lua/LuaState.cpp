@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/Dispatcher.h"
 #include "platform/lua/LuaBoundary.h"
 #include "platform/lua/LuaCallbackOps.h"
 #include "platform/lua/LuaClassTables.h"
@@ -147,7 +148,7 @@ LuaState::LuaState() {
 }
 
 LuaState::~LuaState() {
-    Dispose();
+    DisposeNow();
 }
 
 LuaState* LuaState::Main() {
@@ -297,6 +298,27 @@ void LuaState::RunValueScripts() {
 }
 
 void LuaState::Dispose() {
+    if (L_ == nullptr) {
+        return;
+    }
+    if (LuaBoundary::activeHostCalls() > 0) {
+        // Closing now would free the stack that the running call returns to.
+        if (!disposePending_) {
+            disposePending_ = true;
+            Dispatcher::Post([self = std::weak_ptr<LuaState*>(self_)] {
+                if (auto state = self.lock()) {
+                    (*state)->disposePending_ = false;
+                    (*state)->Dispose();
+                }
+            });
+        }
+        return;
+    }
+    DisposeNow();
+}
+
+void LuaState::DisposeNow() {
+    disposePending_ = false;
     if (L_ == nullptr) {
         return;
     }

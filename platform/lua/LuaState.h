@@ -59,8 +59,12 @@ public:
     LuaState& operator=(const LuaState&) = delete;
 
     // Releases the delayed references, closes the LuaJIT state (running every finalizer) and
-    // makes all references inert. Idempotent.
+    // makes all references inert. Idempotent. Asked for while a script call is under way (host
+    // code that a script called disposes the state), it waits for the outermost call to return:
+    // it runs on the main thread's dispatcher, and until then the state stays usable.
     void Dispose();
+    // Whether a Dispose asked for during a script call is still to run.
+    bool disposePending() const { return disposePending_; }
     bool disposed() const { return L_ == nullptr; }
     lua_State* L() const { return L_; }
 
@@ -201,8 +205,13 @@ private:
     std::shared_ptr<R> ToReference(lua_State* L, int idx, int luaType);
     void PushGlobalPath(const std::string& name);
 
+    void DisposeNow();
+
     lua_State* L_ = nullptr;
     std::shared_ptr<lua_detail::StateCore> core_;
+    bool disposePending_ = false;
+    // Lets a posted dispose find out that the state went first.
+    std::shared_ptr<LuaState*> self_ = std::make_shared<LuaState*>(this);
     int moduleDepth_ = 0;
     int classDepth_ = 0;
     std::vector<std::string> modulePath_;  // names of the open modules; "" for the global table

@@ -110,6 +110,15 @@ TEST_F(PathResolution, ReadsRealFilesAndIndexedPackagedFilesOnly) {
     EXPECT_THROW(paths.ReadAllBytes(streaming + "/Nothing"), FileNotFoundError);
     EXPECT_EQ(paths.GetPackagedPathByAbsPath(streaming + "/ServerInfo"), "ServerInfo");
     EXPECT_EQ(paths.GetPackagedPathByAbsPath("/other/ServerInfo"), "");
+    // A file that is no packaged one is named as asked for, not as an empty packaged path.
+    const std::string bundle = streaming + "/AssetBundles/scripts64";
+    try {
+        paths.ReadAllBytes(bundle);
+        FAIL() << "a missing bundle was read";
+    } catch (const FileNotFoundError& error) {
+        EXPECT_NE(std::string(error.what()).find("\"" + bundle + "\""), std::string::npos)
+            << error.what();
+    }
 }
 
 TEST_F(PathResolution, PlatformOsVersionAndScriptBundleName) {

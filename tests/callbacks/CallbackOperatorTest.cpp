@@ -141,7 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ErrorCase{"x = a + 1", "expected, got number"},
                       ErrorCase{"x = 1 + a", "expected, got number"},
                       ErrorCase{"x = a + {}", "expected, got table"},
-                      ErrorCase{"x = a + System.Action_bool(f)", "expected, got"},
+                      // Callback types are named as scripts see them.
+                      ErrorCase{"x = a + System.Action_bool(f)",
+                                "System.Action_int expected, got System.Action_bool"},
                       ErrorCase{"x = a - 'text'", "expected, got string"},
                       ErrorCase{"x = f - a", "expected, got function"},
                       ErrorCase{"a('not a number')", "number expected, got string"},

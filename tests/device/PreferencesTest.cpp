@@ -134,6 +134,7 @@ TEST_F(PreferencesTest, AFailedSaveReportsItAndKeepsTheOldFile) {
 struct CorruptCase {
     const char* name;
     const char* text;
+    const char* reason = nullptr;  // when set, the log line gives it
 };
 
 class CorruptPreferences : public PreferencesTest,
@@ -146,6 +147,11 @@ TEST_P(CorruptPreferences, AreKeptAsideLoggedAndStartEmpty) {
     EXPECT_FALSE(prefs.HasKey("fps_limit"));
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_NE(logged[0].find("kept as"), std::string::npos);
+    if (GetParam().reason != nullptr) {
+        EXPECT_NE(logged[0].find(std::string("because ") + GetParam().reason + ";"),
+                  std::string::npos)
+            << logged[0];
+    }
     fs::path aside = file;
     aside += ".corrupt";
     EXPECT_EQ(ReadFile(aside), GetParam().text);
@@ -160,7 +166,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CorruptCase{"Torn", R"({"format": 1, "entries": {"fps_limit": {"type": "int", "val)"},
         CorruptCase{"NotAnObject", "[]"}, CorruptCase{"Empty", ""},
-        CorruptCase{"NoFormat", R"({"entries": {}})"},
+        CorruptCase{"NoFormat", R"({"entries": {}})", "it lacks the format number"},
+        CorruptCase{"UnknownFormat", R"({"format": 2, "entries": {}})",
+                    "its format number 2 is not one this program reads (1)"},
+        CorruptCase{"NoEntries", R"({"format": 1})", "it lacks the entries"},
         CorruptCase{"WrongType",
                     R"({"format": 1, "entries": {"fps_limit": {"type": "int", "value": "45"}}})"},
         CorruptCase{"IntOutOfRange",

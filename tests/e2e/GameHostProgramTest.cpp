@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "tests/e2e/DemoPackageCopy.h"
 #include "tests/e2e/ProgramRunner.h"
 
 namespace {
@@ -69,6 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"--device", "/nonexistent/device.json", "--demo"}}));
 
 TEST_F(GameHostProgram, RunsTheGivenNumberOfFramesAndExitsZero) {
+    fs::remove_all(root_ / "package");
+    e2e::CopyDemoPackage(root_ / "package");
     auto args = Folders();
     args.insert(args.end(), {"--max-frames", "3"});
     auto result = Run(args);
@@ -87,6 +90,8 @@ TEST_F(GameHostProgram, AMissingStartSceneIsAClearError) {
 }
 
 TEST_F(GameHostProgram, StopsAfterMaxSeconds) {
+    fs::remove_all(root_ / "package");
+    e2e::CopyDemoPackage(root_ / "package");
     auto args = Folders();
     args.insert(args.end(), {"--max-seconds", "0.2"});
     auto result = Run(args);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Dispatcher.h"
 #include "platform/lua/LuaBinding.h"
 #include "platform/lua/LuaBoundary.h"
 #include "platform/lua/LuaLog.h"
@@ -265,6 +266,58 @@ TEST(DocsTest, TheLuaExamplesRun) {
         }
     }
     EXPECT_GE(blocks, 4);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+int DisposeFromScript(lua_State* L) {
+    LuaState::From(L)->Dispose();
+    return 0;
+}
+
+// Host code that a script calls may dispose the state (destroying the component that owns it):
+// the running call must not lose its stack under it.
+class DisposeDuringACall : public ::testing::Test {
+protected:
+    void SetUp() override { Dispatcher::Clear(); }
+    void TearDown() override { Dispatcher::Clear(); }
+};
+
+TEST_F(DisposeDuringACall, WaitsForTheOutermostCallThenRuns) {
+    LuaState state;
+    lua_register(state.L(), "disposeme", LuaGuard<&DisposeFromScript>);
+    state.DoString(
+        "local function inner() disposeme() end\n"
+        "inner()\n"
+        "local after = {}\n"
+        "for i = 1, 1000 do after[i] = tostring(i) end\n"
+        "done = #after\n");
+    ASSERT_FALSE(state.disposed());
+    EXPECT_TRUE(state.disposePending());
+    EXPECT_EQ(lua_test::Evaluate(state.L(), "done").text, "1000");
+    Dispatcher::RunPending();
+    EXPECT_TRUE(state.disposed());
+    EXPECT_FALSE(state.disposePending());
+}
+
+TEST_F(DisposeDuringACall, OutsideACallItRunsAtOnce) {
+    LuaState state;
+    state.Dispose();
+    EXPECT_TRUE(state.disposed());
+    EXPECT_EQ(Dispatcher::PendingCount(), 0u);
+}
+
+TEST_F(DisposeDuringACall, AStateDestroyedBeforeThePostedDisposeIsLeftAlone) {
+    auto state = std::make_unique<LuaState>();
+    lua_register(state->L(), "disposeme", LuaGuard<&DisposeFromScript>);
+    state->DoString("disposeme()");
+    state.reset();
+    Dispatcher::RunPending();  // must not touch the destroyed state
+    EXPECT_EQ(Dispatcher::PendingCount(), 0u);
 }
 
 }  // namespace

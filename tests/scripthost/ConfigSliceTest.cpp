@@ -217,6 +217,10 @@ TEST_F(ConfigSliceTest, FailuresReachTheCallerAndRestoreTheStack) {
         } catch (const engine::LuaException& error) {
             EXPECT_NE(std::string(error.what()).find(texts::kBadSlice), std::string::npos)
                 << error.what();
+            // The copy that was read, here the cached one in the data folder.
+            EXPECT_NE(std::string(error.what()).find((defaultFolder / "cfg").string()),
+                      std::string::npos)
+                << error.what();
         }
         EXPECT_EQ(lua_gettop(state->L()), top);
     }

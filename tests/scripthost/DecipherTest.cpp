@@ -304,6 +304,19 @@ TEST_F(KeySettingTest, TheHostReadsTheKeyFromThePackage) {
     EXPECT_EQ(Tessival::www(Encipher(body, {5}, TestKey())), body);
 }
 
+TEST_F(KeySettingTest, AKeySettingThatIsNoJsonEndsWithTheParseError) {
+    WriteKey(R"({"key": [1, 2,)");
+    try {
+        Morvandel::ScriptBundleKey::FromPackage();
+        FAIL() << "a torn key setting was taken";
+    } catch (const Morvandel::ScriptBundleKeyError& error) {
+        const std::string text = error.what();
+        EXPECT_EQ(text.rfind("script bundle key setting cannot be read: ", 0), 0u) << text;
+        EXPECT_NE(text.find("ScriptBundleKey.asset"), std::string::npos) << text;
+        EXPECT_EQ(text.find("missing"), std::string::npos) << text;
+    }
+}
+
 TEST(ScriptBundleKey, MalformedShapesAreRefused) {
     auto good = nlohmann::json::parse(TestKeyJson());
     EXPECT_NO_THROW(ScriptBundleKey::FromJson(good));

@@ -6,6 +6,7 @@
 
 #include "host/shell/paths/PathTexts.h"
 #include "platform/assets/TextFile.h"
+#include "platform/core/Errors.h"
 
 namespace DramSel::CarvoskRuntime {
 namespace {
@@ -119,25 +120,35 @@ std::string PathUtil::GetPackagedPathByAbsPath(const std::string& path) const {
     return it == packagedPathDict.end() ? std::string() : it->second;
 }
 
+std::string PathUtil::PackagedPathOrFail(const std::string& path) const {
+    std::string relative = GetPackagedPathByAbsPath(path);
+    if (relative.empty()) {
+        // The store would name only the empty relative path; the reader wants the file it asked for.
+        throw engine::FileNotFoundError("Could not find file \"" + path +
+                                        "\": it is neither on disk nor a packaged file");
+    }
+    return relative;
+}
+
 std::vector<std::string> PathUtil::ReadAllLines(const std::string& path) const {
     if (engine::IsRegularFile(path)) {
         return engine::SplitLines(engine::ReadFileText(path));
     }
-    return store_.ReadAllLines(GetPackagedPathByAbsPath(path));
+    return store_.ReadAllLines(PackagedPathOrFail(path));
 }
 
 std::vector<uint8_t> PathUtil::ReadAllBytes(const std::string& path) const {
     if (engine::IsRegularFile(path)) {
         return engine::ReadFileBytes(path);
     }
-    return store_.ReadAllBytes(GetPackagedPathByAbsPath(path));
+    return store_.ReadAllBytes(PackagedPathOrFail(path));
 }
 
 std::string PathUtil::ReadAllText(const std::string& path) const {
     if (engine::IsRegularFile(path)) {
         return engine::ReadFileText(path);
     }
-    return store_.ReadAllText(GetPackagedPathByAbsPath(path));
+    return store_.ReadAllText(PackagedPathOrFail(path));
 }
 
 bool PathUtil::FileExists(const std::string& path) const {

@@ -69,6 +69,9 @@ public:
 
 private:
     PathUtil();
+    // The packaged file for `path`; FileNotFoundError naming `path` when it is none.
+    std::string PackagedPathOrFail(const std::string& path) const;
+
     static inline bool _is32Bit = false;
 
     engine::PackagedAssetStore store_;

@@ -7,6 +7,7 @@
 #include "host/shell/scripthost/ScriptBundleTexts.h"
 #include "platform/core/Errors.h"
 #include "platform/device/DeviceProfile.h"
+#include "platform/lua/LuaException.h"
 #include "platform/lua/LuaState.h"
 
 namespace texts = scriptbundle_texts;
@@ -82,9 +83,17 @@ void LuaConfDataReader::ReadData(const std::string& configName, int32_t startPos
         .append(std::to_string(startPos))
         .append("_")
         .append(std::to_string(size));
-    LuaStateHost::LuaLoadConfigData(*state, byteArray.data(),
-                                    static_cast<size_t>(size) + header.size() + Footer.size(),
-                                    chunkNameBuilder);
+    try {
+        LuaStateHost::LuaLoadConfigData(*state, byteArray.data(),
+                                        static_cast<size_t>(size) + header.size() + Footer.size(),
+                                        chunkNameBuilder);
+    } catch (const engine::LuaException& error) {
+        // The chunk name gives the slice; the reader of the message also needs the copy it
+        // came from (the cached one in the data folder).
+        throw engine::LuaException(std::string(error.what()) + texts::kSliceReadFrom +
+                                       GetConfigPath(configName) + ")",
+                                   error.traceback());
+    }
 }
 
 void LuaConfDataReader::CheckArraySize(int32_t size) {

@@ -8,6 +8,7 @@ namespace scriptbundle_texts {
 inline constexpr const char* kKeySettingPath = "Settings/ScriptBundleKey";
 inline constexpr const char* kKeyMissing = "script bundle key setting is missing: resources/";
 inline constexpr const char* kKeyMalformed = "script bundle key setting is malformed: ";
+inline constexpr const char* kKeyUnreadable = "script bundle key setting cannot be read: ";
 
 // Decipher limits.
 inline constexpr const char* kFileTooShort = "script bundle is shorter than its 4-byte length";
@@ -18,6 +19,7 @@ inline constexpr const char* kBodyTooShort = "script bundle body is shorter than
 inline constexpr const char* kNegativeSlice = "config slice with a negative offset or size: ";
 inline constexpr const char* kSlicePastEnd = "config slice runs past the end of ";
 inline constexpr const char* kConfigOpenFailed = "cannot open config file: ";
+inline constexpr const char* kSliceReadFrom = " (config slice read from ";
 inline constexpr const char* kConfigCloseFailed = "cannot close config file: ";
 inline constexpr const char* kNoState = "no script state for config data";
 inline constexpr const char* kBadFraming = "config chunk is not framed as a config-data dump";
