@@ -7,8 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "host/sdk/ar/ARHelper.h"
 #include "host/sdk/ar/ARTexts.h"
+#include "platform/core/Errors.h"
 #include "platform/core/Object.h"
 #include "tests/ar/ArSceneFixture.h"
 
@@ -356,6 +359,27 @@ TEST_F(ARHelperTest, WithoutATemplateNothingIsPlaced) {
         EXPECT_FALSE(helper->IsHaveInsObject());
         EXPECT_EQ(successes, 0);
     }
+}
+
+TEST_F(ARHelperTest, SceneFieldsSetTheTemplateAndTheLimits) {
+    ARHelper loaded;
+    loaded.LoadFields({{"tplObject", {{"instanceID", tpl->GetInstanceID()}}},
+                       {"longPressTimeDef", 0.25},
+                       {"minDisDef", 0.5}});
+    EXPECT_EQ(loaded.tplObject.get(), tpl.get());
+    EXPECT_FLOAT_EQ(loaded.longPressTimeDef, 0.25f);
+    EXPECT_FLOAT_EQ(loaded.minDisDef, 0.5f);
+    ARHelper copy;
+    copy.LoadFields(loaded.SaveFields());
+    EXPECT_EQ(copy.tplObject.get(), tpl.get());
+    EXPECT_FLOAT_EQ(copy.longPressTimeDef, 0.25f);
+
+    for (const nlohmann::json& bad :
+         {nlohmann::json{{"longPressTimeDef", "long"}}, nlohmann::json{{"minDisDef", 1e300}},
+          nlohmann::json{{"tplObject", 3}}, nlohmann::json::array()}) {
+        EXPECT_THROW(copy.LoadFields(bad), engine::ArgumentError) << bad.dump();
+    }
+    EXPECT_FLOAT_EQ(copy.minDisDef, 0.5f);
 }
 
 }  // namespace

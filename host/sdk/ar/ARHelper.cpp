@@ -1,8 +1,12 @@
 #include "host/sdk/ar/ARHelper.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "host/sdk/ar/ARTexts.h"
+#include "platform/assets/ObjectTreeReader.h"
+#include "platform/core/Errors.h"
+#include "platform/core/FiniteFloat.h"
 #include "platform/core/Log.h"
 #include "platform/core/Quaternion.h"
 #include "platform/core/Time.h"
@@ -40,7 +44,46 @@ engine::SceneObject* FindObject(const char* path) {
     return object;
 }
 
+void LoadSeconds(const nlohmann::json& fields, const char* name, float& into) {
+    auto it = fields.find(name);
+    if (it == fields.end()) {
+        return;
+    }
+    const std::optional<float> value =
+        it->is_number() ? engine::FiniteFloat(it->get<double>()) : std::nullopt;
+    if (!value) {
+        throw engine::ArgumentError(std::string("ARHelper field \"") + name +
+                                    "\" must be a finite number");
+    }
+    into = *value;
+}
+
 }  // namespace
+
+void ARHelper::LoadFields(const nlohmann::json& fields) {
+    if (fields.is_null()) {
+        return;
+    }
+    if (!fields.is_object()) {
+        throw engine::ArgumentError("ARHelper fields must be a JSON object");
+    }
+    if (auto it = fields.find("tplObject"); it != fields.end()) {
+        if (!it->is_null() && !(it->is_object() && it->contains("instanceID"))) {
+            throw engine::ArgumentError("ARHelper field \"tplObject\" must be a reference");
+        }
+        tplObject = engine::HandleOf(engine::ReferencedObject<engine::SceneObject>(*it));
+    }
+    LoadSeconds(fields, "longPressTimeDef", longPressTimeDef);
+    LoadSeconds(fields, "minDisDef", minDisDef);
+}
+
+nlohmann::json ARHelper::SaveFields() const {
+    nlohmann::json fields = {{"longPressTimeDef", longPressTimeDef}, {"minDisDef", minDisDef}};
+    if (const engine::SceneObject* tpl = tplObject.get()) {
+        fields["tplObject"] = {{"instanceID", tpl->GetInstanceID()}};
+    }
+    return fields;
+}
 
 void ARHelper::Init() {
     engine::SceneObject* origin = FindObject(ar_texts::kOriginPath);

@@ -68,6 +68,11 @@ public:
 
     void Update() override;
 
+    // Scene and template fields, each optional: "tplObject" (a reference), "longPressTimeDef"
+    // and "minDisDef" (numbers). Throws ArgumentError.
+    void LoadFields(const nlohmann::json& fields) override;
+    nlohmann::json SaveFields() const override;
+
 private:
     // Raycast against the tracked planes, inside their outlines, into raycastHitList.
     bool RaycastPlanes(engine::Vector2 screenPoint);
