@@ -4,6 +4,8 @@
 #include "host/patch/version/VersionMgr.h"
 #include "host/render/CharacterLight.h"
 #include "host/sdk/AndroidSupportListener.h"
+#include "host/sdk/ar/ARChecker.h"
+#include "host/sdk/ar/ARHelper.h"
 #include "host/shell/timers/AsyncUtil.h"
 #include "host/shell/physics2d/AutoRegisterPhysics2DItem.h"
 #include "host/shell/scenes/CameraMgr.h"
@@ -22,6 +24,7 @@
 #include "host/ui/SplashPanel.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/device/Input.h"
+#include "platform/middleware/ar/ArComponents.h"
 #include "platform/middleware/tween/Tween.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
@@ -36,6 +39,7 @@ void RegisterComponentTypes() {
     engine::LODGroup::Register();
     engine::UiToolkit::RegisterComponents();
     engine::Physics2D::RegisterComponents();
+    middleware::ar::RegisterComponents();
     // Host
     engine::ComponentRegistry::Register<AsyncUtil>("AsyncUtil");
     engine::ComponentRegistry::Register<PathMgr>("PathMgr");
@@ -57,6 +61,9 @@ void RegisterComponentTypes() {
     engine::ComponentRegistry::Register<SceneOpMgr>("SceneOpMgr");
     engine::ComponentRegistry::Register<AndroidSupportListener>("AndroidSupportListener");
     engine::ComponentRegistry::Register<CameraMgr>("CameraMgr");
+    // Added by the scripts to objects of the AR scene.
+    engine::ComponentRegistry::Register<ARChecker>(ARChecker::kTypeName);
+    engine::ComponentRegistry::Register<ARHelper>(ARHelper::kTypeName);
     // Placed by bundle scenes for the toon-shaded characters.
     KVRS::Rendering::CharacterLight::Register();
 }

@@ -8,6 +8,7 @@
 #include "host/bindings/lazy/LazyClassWraps.h"
 #include "host/bindings/net/NetWraps.h"
 #include "host/bindings/packages/PackageWraps.h"
+#include "host/bindings/sdk/ARWraps.h"
 #include "host/bindings/shell/ResourceWraps.h"
 #include "host/bindings/shell/UtilityWraps.h"
 #include "host/bindings/toolkit/ToolkitWraps.h"
@@ -92,6 +93,8 @@ const BindStep kPass[] = {
     Wrap(&ResourceMgrWrap::Register),
     Wrap(&FileToolWrap::Register),
     Wrap(&CameraMgrWrap::Register),
+    Wrap(&ARHelperWrap::Register),
+    Wrap(&ARCheckerWrap::Register),
     Wrap(&WWWLoaderWrap::Register),
     Wrap(&PathMgrWrap::Register),
     Wrap(&BulletinBoardMgrWrap::Register),
