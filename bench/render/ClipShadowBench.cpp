@@ -1,7 +1,7 @@
 // The streaming shadow kernels, in one run:
 //  - chunk unpacking in microseconds per chunk for an all-uniform, a full-depth random and a
-//    piecewise-flat image on 1, 2, 4 and 8 workers, against a memset of the 512 KiB texel array
-//    and the test's scalar per-texel reference decoder;
+//    piecewise-flat image on 1, 2, 4 and 8 workers and inline on the calling thread, against a
+//    memset of the 512 KiB texel array and the test's scalar per-texel reference decoder;
 //  - the level job over 256 cells inline against the scalar reference pass, and scheduled
 //    against scheduling an empty parallel job of the same shape.
 #include <benchmark/benchmark.h>
@@ -56,6 +56,24 @@ BENCHMARK(BM_UnpackChunk)
     ->ArgNames({"image", "workers"})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
+
+// The same 256 bricks on the calling thread, without the job system.
+void BM_UnpackChunkInline(benchmark::State& state) {
+    const std::vector<uint8_t>& bytes = Image(state.range(0));
+    engine::NativeArray<uint8_t> image(static_cast<int32_t>(bytes.size()),
+                                       engine::Allocator::Persistent);
+    std::memcpy(image.GetUnsafePtr(), bytes.data(), bytes.size());
+    engine::NativeArray<uint16_t> texels(ref::kTexels, engine::Allocator::Persistent);
+    UnpackPixelFromChunkJob job{image, texels};
+    for (auto _ : state) {
+        engine::JobSystem::Run(job, 256);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(KindName(state.range(0)));
+    image.Dispose();
+    texels.Dispose();
+}
+BENCHMARK(BM_UnpackChunkInline)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 void BM_MemsetTexels(benchmark::State& state) {
     std::vector<uint16_t> texels(ref::kTexels);

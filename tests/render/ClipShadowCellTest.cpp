@@ -75,6 +75,7 @@ TEST(ClipShadowCellWord, FieldsSitInTheirBitsAndSettersKeepTheRest) {
     word.set_rawIndex(340);
     word.set_state(CellLoadState::DownSampling);
     EXPECT_EQ(word.info, 4u | 255u << 3 | 340u << 11 | 2u << 20);
+    EXPECT_EQ(word.info, 0x002AA7FCu);  // the example of docs/render.md
 }
 
 TEST(ClipShadowCellInfo, PropertiesReadTheirWords) {

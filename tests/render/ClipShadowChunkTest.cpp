@@ -87,8 +87,18 @@ TEST_F(ChunkDecode, AllUniformChunkFillsEveryBrickWithItsBlock) {
     EXPECT_EQ(brick1, (std::vector<uint8_t>{0x55, 0x01, 0x00, 0x01, 0x01, 0x01, 0x02, 0x01, 0x03}));
     const std::vector<uint16_t> texels = Decode(image);
     EXPECT_EQ(texels, ref::UniformTexels());
-    // Texel (33, 34) is rightDown of brick 17's block.
+    // Texel (33, 34) is rightDown of brick 17's block; (0, 33) leftUp of brick 1's.
     EXPECT_EQ(texels[33 * 512 + 34], 512 + 17);
+    EXPECT_EQ(texels[0 * 512 + 33], 257);
+
+    // The error line of docs/render.md: brick 30's root names node 0 with one node byte.
+    std::vector<uint8_t> damaged = image;
+    damaged[static_cast<size_t>(ref::ReadInt32(image, 8 * 30))] = 0;
+    ErrorCapture errors;
+    Decode(damaged);
+    ASSERT_EQ(errors.lines().size(), 1u);
+    EXPECT_EQ(errors.lines()[0], "[error] Shadow chunk brick 30 left undecoded: interior node 0 "
+                                 "needs its child bytes up to byte 5, past its 1 node bytes");
 }
 
 TEST_F(ChunkDecode, ReferencesOfEveryKind) {
@@ -276,14 +286,22 @@ TEST_F(ChunkDecode, DeepNodePastTheNodeBytesIsCaughtBeforeAnyWrite) {
     nodes[0] = 0;
     nodes[4] = 20;
     bricks[3] = {nodes, {ref::UniformBlock(3)}};
+    // Brick 4 reaches block 200 under a node of size 2 (the last branch of its tree) and has
+    // 100 blocks.
+    bricks[4] = {{0, 85, 85, 85, 1, 85, 85, 85, 2, 85, 85, 85, 3, 0, 1, 2, 200},
+                 std::vector<Block>(100, ref::UniformBlock(4))};
     ErrorCapture errors;
     const std::vector<uint16_t> texels = Decode(ref::AssembleImage(bricks));
-    EXPECT_EQ(ref::UntouchedBricks(texels), std::vector<int32_t>{3});
-    ASSERT_EQ(errors.lines().size(), 1u);
+    EXPECT_EQ(ref::UntouchedBricks(texels), (std::vector<int32_t>{3, 4}));
+    ASSERT_EQ(errors.lines().size(), 2u);
     EXPECT_NE(errors.lines()[0].find("interior node 20 needs its child bytes up to byte 85, past "
                                      "its 81 node bytes"),
               std::string::npos)
         << errors.lines()[0];
+    EXPECT_NE(errors.lines()[1].find("brick 4 left undecoded: block 200 lies past its block array "
+                                     "of 100 blocks"),
+              std::string::npos)
+        << errors.lines()[1];
 }
 
 TEST_F(ChunkDecode, AWrongTexelArrayIsRefusedBeforeScheduling) {

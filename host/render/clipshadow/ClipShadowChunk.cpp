@@ -32,6 +32,17 @@ bool CheckReference(const uint8_t* nodes, int32_t nodeCount, int32_t blockCount,
                                          {Num(r), Num(needed), Num(nodeCount)});
         return false;
     }
+    if (s == 2) {
+        // Children of a node of size 2 are plain block indices.
+        for (int32_t c = 0; c < 4; ++c) {
+            if (nodes[4 * r + 1 + c] >= blockCount) {
+                error = engine::FillPlaceholders(t::kBlockPastArray,
+                                                 {Num(nodes[4 * r + 1 + c]), Num(blockCount)});
+                return false;
+            }
+        }
+        return true;
+    }
     for (int32_t c = 0; c < 4; ++c) {
         if (!CheckReference(nodes, nodeCount, blockCount, nodes[4 * r + 1 + c], s / 2, error)) {
             return false;

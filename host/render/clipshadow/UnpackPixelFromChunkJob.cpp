@@ -39,6 +39,30 @@ void FillRegion(uint16_t* texels, int32_t x0, int32_t y0, int32_t s, const Block
     }
 }
 
+// The recursion on plain pointers: `brick` points at the brick's corner texel.
+void DecodeRegion(uint16_t* brick, const uint8_t* nodes, const uint8_t* blocks, int32_t r,
+                  int32_t i0, int32_t j0, int32_t s) {
+    if (s == 1 || r >= ClipShadowChunk::kUniformReference) {
+        const int32_t index = s == 1 ? r : r - ClipShadowChunk::kUniformReference;
+        FillRegion(brick, 2 * i0, 2 * j0, s, ClipShadowChunk::ReadBlock(blocks, index));
+        return;
+    }
+    const int32_t half = s / 2;
+    const uint8_t* children = nodes + 4 * r + 1;
+    if (s == 2) {
+        // The four children are single blocks: write them here, not through four more calls.
+        for (int32_t c = 0; c < 4; ++c) {
+            FillRegion(brick, 2 * (i0 + (c >> 1)), 2 * (j0 + (c & 1)), 1,
+                       ClipShadowChunk::ReadBlock(blocks, children[c]));
+        }
+        return;
+    }
+    for (int32_t c = 0; c < 4; ++c) {
+        DecodeRegion(brick, nodes, blocks, children[c], i0 + (c >> 1) * half,
+                     j0 + (c & 1) * half, half);
+    }
+}
+
 }  // namespace
 
 engine::JobHandle UnpackPixelFromChunkJob::LoadChunkJob(engine::NativeArray<uint8_t> chunkDate,
@@ -98,20 +122,9 @@ void UnpackPixelFromChunkJob::LoadPixelToChunk(engine::NativeArray<uint16_t> tem
                                                int32_t firstId, int32_t brickStartX,
                                                int32_t brickStartY, int32_t blockStartX,
                                                int32_t blockStartY, int32_t blockSize) {
-    if (blockSize == 1 || firstId >= ClipShadowChunk::kUniformReference) {
-        const int32_t index =
-            blockSize == 1 ? firstId : firstId - ClipShadowChunk::kUniformReference;
-        FillRegion(temp.GetUnsafePtr(), brickStartX + 2 * blockStartX,
-                   brickStartY + 2 * blockStartY, blockSize,
-                   ClipShadowChunk::ReadBlock(brickBlocks.GetUnsafeReadOnlyPtr(), index));
-        return;
-    }
-    const int32_t half = blockSize / 2;
-    for (int32_t c = 0; c < 4; ++c) {
-        LoadPixelToChunk(temp, brickTreeNodes, brickBlocks, brickTreeNodes[4 * firstId + 1 + c],
-                         brickStartX, brickStartY, blockStartX + (c >> 1) * half,
-                         blockStartY + (c & 1) * half, half);
-    }
+    DecodeRegion(temp.GetUnsafePtr() + static_cast<int64_t>(brickStartX) * kResolution + brickStartY,
+                 brickTreeNodes.GetUnsafeReadOnlyPtr(), brickBlocks.GetUnsafeReadOnlyPtr(),
+                 firstId, blockStartX, blockStartY, blockSize);
 }
 
 }  // namespace KVRS::Rendering
