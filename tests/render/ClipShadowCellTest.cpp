@@ -20,10 +20,10 @@ using C = StreamingShadowMapConst;
 namespace ref = rendertest::clipshadow;
 
 TEST(ClipShadowConst, ConstantsAndStates) {
-    const int32_t values[] = {C::MAX_LOD_LEVEL,       C::TREE_CHILD_COUNT, C::MAX_NODE_COUNT,
+    const int32_t values[] = {C::MAX_LOD_LEVEL,       C::TREE_CHILD_COUNT,   C::MAX_NODE_COUNT,
                               C::TEXTURE_CHUNK_COUNT, C::TEXTURE_CHUNK_SIZE, C::LOD_CELL_COUNT,
-                              C::CHUNK_RESOLUTION,    C::CHUNK_BRICK_SIZE, C::CHUNK_BRICK_COUNT,
-                              C::BRICK_BLOCK_SIZE,    C::BRICK_BLOCK_COUNT, C::BRICK_PIXEL_SIZE,
+                              C::CHUNK_RESOLUTION,    C::CHUNK_BRICK_SIZE,   C::CHUNK_BRICK_COUNT,
+                              C::BRICK_BLOCK_SIZE,    C::BRICK_BLOCK_COUNT,  C::BRICK_PIXEL_SIZE,
                               C::BLOCK_PIXEL_SIZE};
     EXPECT_EQ(std::vector<int32_t>(std::begin(values), std::end(values)),
               (std::vector<int32_t>{4, 4, 341, 341, 16, 256, 512, 16, 256, 16, 256, 32, 2}));
@@ -186,8 +186,8 @@ TEST_F(LevelJob, MinimumLevelsAndTheStartShift) {
         int32_t minLod, startLevel, level;
     };
     const Case cases[] = {
-        {0.0f, -3, 0, 0}, {0.0f, 2, 0, 2}, {30.0f, 2, 0, 4}, {2.0f, 2, 0, 2}, {3.0f, 0, 0, 2},
-        {2.0f, 0, 1, 2},  {3.0f, 0, 1, 4}, {0.0f, 0, 1, 0},  {2.0f, 0, 2, 4}, {0.0f, 1, 3, 4},
+        {0.0f, -3, 0, 0}, {0.0f, 2, 0, 2},  {30.0f, 2, 0, 4}, {2.0f, 2, 0, 2},  {3.0f, 0, 0, 2},
+        {2.0f, 0, 1, 2},  {3.0f, 0, 1, 4},  {0.0f, 0, 1, 0},  {2.0f, 0, 2, 4},  {0.0f, 1, 3, 4},
         {2.0f, 0, -1, 1}, {2.0f, 0, 40, 4}, {0.0f, 0, 40, 0}, {0.0f, 99, 0, 4},
     };
     for (const Case& c : cases) {
@@ -229,10 +229,10 @@ TEST_F(LevelJob, RawIndexIsTheBreadthFirstNumbering) {
 TEST_F(LevelJob, OnlyLoadedCellsWhoseLevelChangedAreQueued) {
     // Camera at cell (0, 0)'s centre. Cell 0 wants 0; cell 4 (x 0, z 4, dis 4) wants 2;
     // cell 15 (dis 15) wants 4.
-    SetCell(0, CellLoadState::Complete, 0);     // same level: not queued
-    SetCell(4, CellLoadState::Complete, 3);     // wants 2 < 3: UpSampling
-    SetCell(15, CellLoadState::Complete, 3);    // wants 4 > 3: DownSampling
-    SetCell(1, CellLoadState::Invalid, 2);      // not loaded: only the wanted level moves
+    SetCell(0, CellLoadState::Complete, 0);   // same level: not queued
+    SetCell(4, CellLoadState::Complete, 3);   // wants 2 < 3: UpSampling
+    SetCell(15, CellLoadState::Complete, 3);  // wants 4 > 3: DownSampling
+    SetCell(1, CellLoadState::Invalid, 2);    // not loaded: only the wanted level moves
     SetCell(2, CellLoadState::UpSampling, 4);
     SetCell(3, CellLoadState::DownSampling, 0);
     const ClipShadowCellInfo before[4] = {data[0], data[1], data[2], data[3]};
@@ -310,7 +310,8 @@ TEST_F(LevelJob, ACameraAtInfinityGivesTheCoarsestLevel) {
 }
 
 TEST(NativeStackWriter, TryPushCountsButDoesNotWritePastTheBuffer) {
-    NativeStack<int32_t> stack(2, engine::Allocator::Persistent, engine::MemoryOptions::ClearMemory);
+    NativeStack<int32_t> stack(2, engine::Allocator::Persistent,
+                               engine::MemoryOptions::ClearMemory);
     auto writer = stack.AsParallelWriter();
     EXPECT_TRUE(writer.TryPush(10));
     EXPECT_TRUE(writer.TryPush(11));

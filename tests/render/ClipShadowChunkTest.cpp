@@ -97,8 +97,9 @@ TEST_F(ChunkDecode, AllUniformChunkFillsEveryBrickWithItsBlock) {
     ErrorCapture errors;
     Decode(damaged);
     ASSERT_EQ(errors.lines().size(), 1u);
-    EXPECT_EQ(errors.lines()[0], "[error] Shadow chunk brick 30 left undecoded: interior node 0 "
-                                 "needs its child bytes up to byte 5, past its 1 node bytes");
+    EXPECT_EQ(errors.lines()[0],
+              "[error] Shadow chunk brick 30 left undecoded: interior node 0 "
+              "needs its child bytes up to byte 5, past its 1 node bytes");
 }
 
 TEST_F(ChunkDecode, ReferencesOfEveryKind) {
@@ -115,8 +116,7 @@ TEST_F(ChunkDecode, ReferencesOfEveryKind) {
     // Root interior node 0; its first child is node 1 (s 8), whose first child is node 2 (s 4),
     // whose first child is node 3 (s 2): plain indices 85, 86, 200, 0 at (0,0), (0,1), (1,0),
     // (1,1). Every other region is uniform block 5 (reference 90).
-    const std::vector<uint8_t> deep{0,  1,  90, 90, 90, 2,  90, 90, 90,
-                                    3,  90, 90, 90, 85, 86, 200, 0};
+    const std::vector<uint8_t> deep{0, 1, 90, 90, 90, 2, 90, 90, 90, 3, 90, 90, 90, 85, 86, 200, 0};
     const Case cases[] = {
         {"root 85 + r fills the brick with block r",
          {{85 + 170}, many},
@@ -157,7 +157,7 @@ TEST_F(ChunkDecode, ReferencesOfEveryKind) {
 
 TEST_F(ChunkDecode, EmptyBricksKeepTheirTexelsAndBrick255ReadsToTheEnd) {
     std::vector<BrickParts> bricks = ref::UniformBricks();
-    bricks[7] = {};                 // n = k: not written
+    bricks[7] = {};                                              // n = k: not written
     bricks[255] = ref::EncodeBricks(ref::RandomTexels(3))[255];  // full depth, 256 blocks
     ASSERT_EQ(bricks[255].blocks.size(), 256u);
     std::vector<uint8_t> image = ref::AssembleImage(bricks);
@@ -232,20 +232,28 @@ TEST_F(ChunkDecode, DamagedBricksAreNamedAndTheRestDecode) {
          t::kBlocksPastImage},
         {"image of 4 bytes", [](auto& img) { img.resize(4); }, all, t::kEntryOutside},
         {"empty image", [](auto& img) { img.clear(); }, all, t::kEntryOutside},
-        {"negative node offset", [](auto& img) { ref::PutInt32(img, 8 * 10, -4); }, {10},
+        {"negative node offset",
+         [](auto& img) { ref::PutInt32(img, 8 * 10, -4); },
+         {10},
          t::kNodeOffsetNegative},
         {"offsets past the end",
          [&](auto& img) {
              ref::PutInt32(img, 8 * 255, length + 1);
              ref::PutInt32(img, 8 * 255 + 4, length + 2);
          },
-         {254, 255}, t::kBlocksPastImage},
+         {254, 255},
+         t::kBlocksPastImage},
         {"block offsets out of order",
-         [&](auto& img) { ref::PutInt32(img, 8 * 20 + 4, k(21) + 8); }, {20},
+         [&](auto& img) { ref::PutInt32(img, 8 * 20 + 4, k(21) + 8); },
+         {20},
          t::kBlockOffsetPastEnd},
-        {"root child bytes past the node bytes", [&](auto& img) { img[n(30)] = 0; }, {30},
+        {"root child bytes past the node bytes",
+         [&](auto& img) { img[n(30)] = 0; },
+         {30},
          t::kNodePastNodeBytes},
-        {"uniform block past the block array", [&](auto& img) { img[n(40)] = 86; }, {40},
+        {"uniform block past the block array",
+         [&](auto& img) { img[n(40)] = 86; },
+         {40},
          t::kBlockPastArray},
         {"block in a trailing partial block",
          [&](auto& img) {
@@ -253,7 +261,8 @@ TEST_F(ChunkDecode, DamagedBricksAreNamedAndTheRestDecode) {
              img.insert(img.end(), {1, 2, 3, 4});
              img[n(255)] = 86;
          },
-         {255}, t::kBlockPastArray},
+         {255},
+         t::kBlockPastArray},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,7 +273,8 @@ TEST_F(ChunkDecode, DamagedBricksAreNamedAndTheRestDecode) {
         EXPECT_EQ(ref::UntouchedBricks(texels), c.broken);
         std::vector<uint16_t> expected = ref::UniformTexels();
         for (int32_t b : c.broken) {
-            ref::FillBrick(expected, b, {{ref::kSentinel, ref::kSentinel, ref::kSentinel, ref::kSentinel}});
+            ref::FillBrick(expected, b,
+                           {{ref::kSentinel, ref::kSentinel, ref::kSentinel, ref::kSentinel}});
         }
         EXPECT_EQ(texels, expected);
         const std::vector<std::string> lines = errors.lines();
@@ -312,8 +322,7 @@ TEST_F(ChunkDecode, AWrongTexelArrayIsRefusedBeforeScheduling) {
         (void)UnpackPixelFromChunkJob::LoadChunkJob(chunk.image, chunk.texels);
         FAIL() << "no error";
     } catch (const engine::ArgumentError& error) {
-        EXPECT_STREQ(error.what(),
-                     "textureData must hold 262144 texels (512 x 512), not 1000");
+        EXPECT_STREQ(error.what(), "textureData must hold 262144 texels (512 x 512), not 1000");
     }
     // Inline mode would have run the job at once: nothing ran, nothing was written.
     EXPECT_TRUE(errors.lines().empty());

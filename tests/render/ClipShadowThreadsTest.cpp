@@ -57,18 +57,19 @@ TEST_F(ClipShadowThreads, LevelPassMatchesTheScalarPass) {
         const float camX = position(random);
         const float camZ = position(random);
         stack.Clear();
-        const ClipShadowLodUpdate job{data, stack.AsParallelWriter(), startLevel, {camX, camZ},
-                                      minLods};
+        const ClipShadowLodUpdate job{
+            data, stack.AsParallelWriter(), startLevel, {camX, camZ}, minLods};
         engine::JobSystem::ScheduleParallelFor(job, 256, 8).Complete();
 
         std::vector<ClipShadowCellUpdateInfo> expected =
             ref::ReferenceLevelPass(cells.data(), {startLevel, camX, camZ, mins.data()});
         for (int32_t i = 0; i < 256; ++i) {
             ASSERT_EQ(data[i].currentInfo.info, cells[i].currentInfo.info) << pass << " " << i;
-            ASSERT_EQ(data[i].preLoadingInfo.info, cells[i].preLoadingInfo.info) << pass << " " << i;
+            ASSERT_EQ(data[i].preLoadingInfo.info, cells[i].preLoadingInfo.info)
+                << pass << " " << i;
         }
-        std::vector<ClipShadowCellUpdateInfo> queued(
-            stack.buffer.GetUnsafePtr(), stack.buffer.GetUnsafePtr() + stack.Length());
+        std::vector<ClipShadowCellUpdateInfo> queued(stack.buffer.GetUnsafePtr(),
+                                                     stack.buffer.GetUnsafePtr() + stack.Length());
         const auto byKey = [](const auto& a, const auto& b) { return Key(a) < Key(b); };
         std::sort(queued.begin(), queued.end(), byKey);
         std::sort(expected.begin(), expected.end(), byKey);
@@ -110,7 +111,8 @@ TEST_F(ClipShadowThreads, DamagedBricksAreLoggedFromWorkers) {
               std::vector<int32_t>(std::begin(damaged), std::end(damaged)));
     std::vector<uint16_t> expected = good;
     for (int32_t b : damaged) {
-        ref::FillBrick(expected, b, {{ref::kSentinel, ref::kSentinel, ref::kSentinel, ref::kSentinel}});
+        ref::FillBrick(expected, b,
+                       {{ref::kSentinel, ref::kSentinel, ref::kSentinel, ref::kSentinel}});
     }
     EXPECT_EQ(texels, expected);
     EXPECT_EQ(errors.lines().size(), std::size(damaged));

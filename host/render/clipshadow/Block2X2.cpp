@@ -28,19 +28,27 @@ uint32_t Combine(uint32_t h, uint32_t value) {
 
 uint16_t Block2X2::operator[](int32_t index) const {
     switch (CheckedIndex(index)) {
-        case 0: return leftDown;
-        case 1: return leftUp;
-        case 2: return rightDown;
-        default: return rightUp;
+        case 0:
+            return leftDown;
+        case 1:
+            return leftUp;
+        case 2:
+            return rightDown;
+        default:
+            return rightUp;
     }
 }
 
 uint16_t& Block2X2::operator[](int32_t index) {
     switch (CheckedIndex(index)) {
-        case 0: return leftDown;
-        case 1: return leftUp;
-        case 2: return rightDown;
-        default: return rightUp;
+        case 0:
+            return leftDown;
+        case 1:
+            return leftUp;
+        case 2:
+            return rightDown;
+        default:
+            return rightUp;
     }
 }
 

@@ -58,13 +58,18 @@ struct ClipShadowCellInfo {
 
     // The setters take the value's low bits, as the word's own setters do.
     void set_currentLod(int32_t v) { currentInfo.set_lod(static_cast<uint32_t>(v)); }
-    void set_currentPhysicIndex(int32_t v) { currentInfo.set_physicIndex(static_cast<uint32_t>(v)); }
+    void set_currentPhysicIndex(int32_t v) {
+        currentInfo.set_physicIndex(static_cast<uint32_t>(v));
+    }
     void set_currentRawIndex(int32_t v) { currentInfo.set_rawIndex(static_cast<uint32_t>(v)); }
     void set_currentState(int32_t v) {
-        currentInfo.set_state(static_cast<CellLoadState>(static_cast<uint32_t>(v) & ClipShadowCell::kStateMask));
+        currentInfo.set_state(
+            static_cast<CellLoadState>(static_cast<uint32_t>(v) & ClipShadowCell::kStateMask));
     }
     void set_preLoadingLod(int32_t v) { preLoadingInfo.set_lod(static_cast<uint32_t>(v)); }
-    void set_preLoadingRawIndex(int32_t v) { preLoadingInfo.set_rawIndex(static_cast<uint32_t>(v)); }
+    void set_preLoadingRawIndex(int32_t v) {
+        preLoadingInfo.set_rawIndex(static_cast<uint32_t>(v));
+    }
 };
 
 // A queued cell: its current word with the new state, its distance to the camera in cells and

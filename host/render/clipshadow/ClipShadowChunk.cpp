@@ -28,8 +28,8 @@ bool CheckReference(const uint8_t* nodes, int32_t nodeCount, int32_t blockCount,
     }
     const int32_t needed = 4 * r + 5;
     if (needed > nodeCount) {
-        error = engine::FillPlaceholders(t::kNodePastNodeBytes,
-                                         {Num(r), Num(needed), Num(nodeCount)});
+        error =
+            engine::FillPlaceholders(t::kNodePastNodeBytes, {Num(r), Num(needed), Num(nodeCount)});
         return false;
     }
     if (s == 2) {

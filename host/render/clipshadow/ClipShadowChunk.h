@@ -59,9 +59,7 @@ public:
     }
 
 private:
-    static uint16_t ReadUInt16(const uint8_t* p) {
-        return static_cast<uint16_t>(p[0] | p[1] << 8);
-    }
+    static uint16_t ReadUInt16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 };
 
 }  // namespace KVRS::Rendering

@@ -65,7 +65,7 @@ void ClipShadowLodUpdate::Execute(int32_t i) const {
 
     if (cur.state() == CellLoadState::Complete && static_cast<uint32_t>(level) != cur.lod()) {
         cur.set_state(cur.lod() > static_cast<uint32_t>(level) ? CellLoadState::UpSampling
-                                                                : CellLoadState::DownSampling);
+                                                               : CellLoadState::DownSampling);
         updateList.TryPush(ClipShadowCellUpdateInfo{cur, dis, i});
     }
     cell.currentInfo = cur;

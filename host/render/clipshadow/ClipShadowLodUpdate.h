@@ -15,8 +15,8 @@ namespace KVRS::Rendering {
 struct ClipShadowLodUpdate {
     engine::NativeArray<ClipShadowCellInfo> data;  // 256 cells; index i writes only entry i
     NativeStack<ClipShadowCellUpdateInfo>::ParallelWriter updateList;
-    int32_t startLevel = 0;            // levels are shifted left by this many bits (0 .. 3 used)
-    glm::vec2 cameraPosInLodSpace{};   // (x, z), one unit per cell
+    int32_t startLevel = 0;           // levels are shifted left by this many bits (0 .. 3 used)
+    glm::vec2 cameraPosInLodSpace{};  // (x, z), one unit per cell
     engine::NativeArray<int32_t> minLods;  // lowest allowed level per cell
 
     // Cell i (x = i >> 4, z = i mod 16); indices at or beyond data's length do nothing. A push

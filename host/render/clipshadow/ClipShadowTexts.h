@@ -20,9 +20,7 @@ inline constexpr const char* kBlocksPastImage =
     "its block array ends at byte {0}, past the image of {1} bytes";
 inline constexpr const char* kNodePastNodeBytes =
     "interior node {0} needs its child bytes up to byte {1}, past its {2} node bytes";
-inline constexpr const char* kBlockPastArray =
-    "block {0} lies past its block array of {1} blocks";
-inline constexpr const char* kTexelArrayWrong =
-    "the texel array holds {0} texels, not 262144";
+inline constexpr const char* kBlockPastArray = "block {0} lies past its block array of {1} blocks";
+inline constexpr const char* kTexelArrayWrong = "the texel array holds {0} texels, not 262144";
 
 }  // namespace KVRS::Rendering::clipshadow_texts

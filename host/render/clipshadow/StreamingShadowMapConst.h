@@ -17,10 +17,10 @@ struct StreamingShadowMapConst {
     static constexpr int32_t CHUNK_RESOLUTION = 512;     // texels per side of a chunk
     static constexpr int32_t CHUNK_BRICK_SIZE = 16;      // bricks per side of a chunk
     static constexpr int32_t CHUNK_BRICK_COUNT = 256;
-    static constexpr int32_t BRICK_BLOCK_SIZE = 16;      // blocks per side of a brick
+    static constexpr int32_t BRICK_BLOCK_SIZE = 16;  // blocks per side of a brick
     static constexpr int32_t BRICK_BLOCK_COUNT = 256;
-    static constexpr int32_t BRICK_PIXEL_SIZE = 32;      // texels per side of a brick
-    static constexpr int32_t BLOCK_PIXEL_SIZE = 2;       // texels per side of a block
+    static constexpr int32_t BRICK_PIXEL_SIZE = 32;  // texels per side of a brick
+    static constexpr int32_t BLOCK_PIXEL_SIZE = 2;   // texels per side of a block
 };
 
 // Load state of a cell, bits 20-21 of its word.

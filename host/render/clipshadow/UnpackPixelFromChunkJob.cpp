@@ -58,8 +58,8 @@ void DecodeRegion(uint16_t* brick, const uint8_t* nodes, const uint8_t* blocks, 
         return;
     }
     for (int32_t c = 0; c < 4; ++c) {
-        DecodeRegion(brick, nodes, blocks, children[c], i0 + (c >> 1) * half,
-                     j0 + (c & 1) * half, half);
+        DecodeRegion(brick, nodes, blocks, children[c], i0 + (c >> 1) * half, j0 + (c & 1) * half,
+                     half);
     }
 }
 
@@ -112,8 +112,8 @@ void UnpackPixelFromChunkJob::LoadBrickToChunk(engine::NativeArray<uint16_t> tem
                                                int32_t brickStartX, int32_t brickStartY,
                                                engine::NativeArray<uint8_t> brickTreeNodes,
                                                engine::NativeArray<uint8_t> brickBlocks) {
-    LoadPixelToChunk(temp, brickTreeNodes, brickBlocks, brickTreeNodes[0], brickStartX,
-                     brickStartY, 0, 0, 16);
+    LoadPixelToChunk(temp, brickTreeNodes, brickBlocks, brickTreeNodes[0], brickStartX, brickStartY,
+                     0, 0, 16);
 }
 
 void UnpackPixelFromChunkJob::LoadPixelToChunk(engine::NativeArray<uint16_t> temp,
@@ -122,9 +122,10 @@ void UnpackPixelFromChunkJob::LoadPixelToChunk(engine::NativeArray<uint16_t> tem
                                                int32_t firstId, int32_t brickStartX,
                                                int32_t brickStartY, int32_t blockStartX,
                                                int32_t blockStartY, int32_t blockSize) {
-    DecodeRegion(temp.GetUnsafePtr() + static_cast<int64_t>(brickStartX) * kResolution + brickStartY,
-                 brickTreeNodes.GetUnsafeReadOnlyPtr(), brickBlocks.GetUnsafeReadOnlyPtr(),
-                 firstId, blockStartX, blockStartY, blockSize);
+    DecodeRegion(
+        temp.GetUnsafePtr() + static_cast<int64_t>(brickStartX) * kResolution + brickStartY,
+        brickTreeNodes.GetUnsafeReadOnlyPtr(), brickBlocks.GetUnsafeReadOnlyPtr(), firstId,
+        blockStartX, blockStartY, blockSize);
 }
 
 }  // namespace KVRS::Rendering
