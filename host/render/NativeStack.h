@@ -58,6 +58,17 @@ struct NativeStack {
             const int32_t n = engine::AtomicIncrement(m_Data.counter[0]);
             m_Data.buffer[n - 1] = value;
         }
+        // Push that never writes past the buffer: the count advances as for Push, but a slot
+        // outside the buffer (a pass run on a counter nobody reset) is not written. True when
+        // the value was stored.
+        bool TryPush(const T& value) const {
+            const int64_t slot = int64_t{engine::AtomicIncrement(m_Data.counter[0])} - 1;
+            if (slot < 0 || slot >= m_Data.buffer.Length()) {
+                return false;
+            }
+            m_Data.buffer[static_cast<int32_t>(slot)] = value;
+            return true;
+        }
         T Pop() const {
             const int32_t n = engine::AtomicDecrement(m_Data.counter[0]);
             return m_Data.buffer[n];
