@@ -45,13 +45,15 @@ int RunCdn(const ContentOptions& options) {
 
 // A repeatable option that takes one value per use, so "--prefix a DIR" leaves DIR positional.
 void AddPrefixOptions(CLI::App& command, ContentOptions& options, bool withExcluded) {
-    command.add_option("--prefix", options.selection.prefixes,
-                       "list only paths that begin with P (repeatable)")
+    command
+        .add_option("--prefix", options.selection.prefixes,
+                    "list only paths that begin with P (repeatable)")
         ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     if (withExcluded) {
-        command.add_option("--exclude-prefix", options.selection.excluded,
-                           "leave out paths that begin with P (repeatable)")
+        command
+            .add_option("--exclude-prefix", options.selection.excluded,
+                        "leave out paths that begin with P (repeatable)")
             ->allow_extra_args(false)
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     }
@@ -70,18 +72,18 @@ ContentCommands AddContentCommands(CLI::App& app) {
     AddPrefixOptions(*commands.hashlist, *options, true);
     commands.hashlist->add_option("-o", options->out, "hash-list file")->required();
 
-    commands.version = app.add_subcommand(
-        "version", "write a version file: two to four components, no line end");
-    commands.version->add_option("text", options->versionText, "the version, as 1.0.5")
-        ->required();
+    commands.version =
+        app.add_subcommand("version", "write a version file: two to four components, no line end");
+    commands.version->add_option("text", options->versionText, "the version, as 1.0.5")->required();
     commands.version->add_option("-o", options->out, "version file")->required();
 
     commands.cdn = app.add_subcommand(
         "cdn", "add one group's files and hash list to the content folder a CDN serves");
     commands.cdn->add_option("--platform", options->group.platform, "platform folder (android)")
         ->required();
-    commands.cdn->add_option("--entry", options->group.entry,
-                             "the group's whole version entry, as $DEFAULT_RES$1$0$5")
+    commands.cdn
+        ->add_option("--entry", options->group.entry,
+                     "the group's whole version entry, as $DEFAULT_RES$1$0$5")
         ->required();
     AddPrefixOptions(*commands.cdn, *options, true);
     commands.cdn->add_option("dir", options->dir, "folder of bundles")

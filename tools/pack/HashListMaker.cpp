@@ -43,8 +43,9 @@ void CheckHashListPath(std::string_view path) {
     } else if (path.find_first_of("\r\n") != std::string_view::npos) {
         reason = "a hash-list path cannot hold a line break";
     } else if (std::any_of(path.begin(), path.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
-        reason = "a path with an upper-case letter is never found: the loader looks bundle paths "
-                 "up in lower case";
+        reason =
+            "a path with an upper-case letter is never found: the loader looks bundle paths "
+            "up in lower case";
     }
     if (reason != nullptr) {
         throw std::runtime_error("cannot list \"" + std::string(path) + "\": " + reason);
@@ -110,14 +111,14 @@ void CheckVersionText(std::string_view text) {
         }
         start = dot + 1;
     }
-    const bool good =
-        parts.size() >= 2 && parts.size() <= 4 &&
-        std::all_of(parts.begin(), parts.end(), [](std::string_view part) {
-            uint32_t value = 0;
-            const auto [stop, error] = std::from_chars(part.data(), part.data() + part.size(), value);
-            return !part.empty() && error == std::errc() && stop == part.data() + part.size() &&
-                   value <= 2147483647u;
-        });
+    const bool good = parts.size() >= 2 && parts.size() <= 4 &&
+                      std::all_of(parts.begin(), parts.end(), [](std::string_view part) {
+                          uint32_t value = 0;
+                          const auto [stop, error] =
+                              std::from_chars(part.data(), part.data() + part.size(), value);
+                          return !part.empty() && error == std::errc() &&
+                                 stop == part.data() + part.size() && value <= 2147483647u;
+                      });
     if (!good) {
         throw std::runtime_error("\"" + std::string(text) +
                                  "\" is not a version: two to four components of decimal "

@@ -21,8 +21,8 @@ struct PathSelection {
 };
 
 struct SelectedFile {
-    std::string path;             // relative to the folder, "/" separators
-    std::filesystem::path file;   // where it lies
+    std::string path;            // relative to the folder, "/" separators
+    std::filesystem::path file;  // where it lies
 };
 
 // The selected regular files below `dir` in byte order of their paths, leaving out `skip` (a
