@@ -23,13 +23,13 @@ namespace texts = scriptbundle_texts;
 constexpr uint8_t kKshort = 41, kGset = 55, kFori = 77, kJfori = 78, kForl = 79, kIforl = 80,
                   kJforl = 81, kJmp = 88, kJloop = 87;
 
-// A small chunk with tables, both loop kinds, a closure, varargs and number constants.
+// A small chunk with tables, both loop kinds, closures over locals, varargs and number constants.
 constexpr const char* kChunk = R"(local ships = { { name = "a", hp = 10 }, { name = "b", hp = 20 } }
-local total = 0
+local total, bonus = 0, 3
 if #ships > 5 then total = 1 end
-for i = 1, #ships do total = total + ships[i].hp end
-for _, s in pairs(ships) do total = total + s.hp end
-local function scaled(k, ...) return k * select('#', ...), ... end
+for i = 1, #ships do local hp = ships[i].hp; total = total + hp; ships[i].get = function() return hp end end
+for _, s in pairs(ships) do total = total + s.get() end
+local function scaled(k, ...) return k * select('#', ...) + bonus - 3, ... end
 shipdata = { total = total * 2 + 0.5, scale = scaled(2, 1, 2), neg = -123456, list = { scaled(1, 7, 8) } }
 )";
 

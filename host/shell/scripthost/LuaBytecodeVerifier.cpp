@@ -117,6 +117,7 @@ public:
         CheckFlow();
         CheckRegions();
         CheckChildren();
+        CheckUpvaluesClosed();
     }
 
 private:
@@ -399,42 +400,84 @@ private:
         return {0, 0};
     }
 
+    // Where control goes after instruction i (a test skips its jump or takes it).
+    int Successors(uint32_t i, uint32_t out[2]) const {
+        const Ins& in = ins_[i];
+        switch (in.op) {
+        case RETM: case RET: case RET0: case RET1: case CALLT: case CALLMT:
+            return 0;
+        case JMP: case UCLO: case ISNEXT:
+            out[0] = Target(i);
+            return 1;
+        case FORI: case FORL: case ITERL: case LOOP:
+            out[0] = i + 1;
+            out[1] = Target(i);
+            return 2;
+        default:
+            out[0] = i + 1;
+            if (IsConditional(in.op)) {
+                out[1] = i + 2;
+                return 2;
+            }
+            return 1;
+        }
+    }
+    // Reached only by falling through from the instruction before it.
+    bool OnlyFallThrough(uint32_t i) const {
+        return !jumpTarget_[i] && !(i >= 2 && IsConditional(ins_[i - 2].op));
+    }
+    bool Produces(uint32_t i, unsigned base) const {
+        return MultiResult(ins_[i]) && ins_[i].a == base;
+    }
+
     void CheckFlow() {
         for (uint32_t i = 0; i < n_; ++i) {
             const Ins& in = ins_[i];
             if (IsConditional(in.op) && (i + 1 >= n_ || ins_[i + 1].op != JMP)) {
                 FailAt(i, "test without its jump");
             }
-            unsigned producerBase = kAllSlots;
-            switch (in.op) {
-            case CALLM:
-                producerBase = in.a + in.c + 1u + fr2_;
-                break;
-            case CALLMT:
-                producerBase = in.a + in.d + 1u + fr2_;
-                break;
-            case RETM:
-                producerBase = in.a + in.d;
-                break;
-            case TSETM:
-                producerBase = in.a;
-                break;
-            default:
-                break;
-            }
-            // These take the result count of the call or vararg right before them.
-            if (producerBase != kAllSlots &&
-                (i == 0 || jumpTarget_[i] || !MultiResult(ins_[i - 1]) ||
-                 ins_[i - 1].a != producerBase)) {
-                FailAt(i, "multiple values without the call that makes them");
+            uint32_t next[2];
+            for (int k = Successors(i, next) - 1; k >= 0; --k) {
+                if (next[k] >= n_) {
+                    FailAt(i, "control runs off the end");
+                }
             }
             if (in.op == ITERL && (i == 0 || (ins_[i - 1].op != ITERC && ins_[i - 1].op != ITERN) ||
                                    ins_[i - 1].a != in.a)) {
                 FailAt(i, "iterator loop without its iterator call");
             }
         }
-        if (!EndsFlow(ins_[n_ - 1].op)) {
-            FailAt(n_ - 1, "the last instruction runs off the end");
+        // These take the result count of the call or vararg that runs right before them (the
+        // compiler may put the closing of upvalues in between).
+        std::vector<unsigned> consumerBase(n_, kAllSlots);
+        for (uint32_t i = 0; i < n_; ++i) {
+            const Ins& in = ins_[i];
+            unsigned base = kAllSlots;
+            switch (in.op) {
+            case CALLM: base = in.a + in.c + 1u + fr2_; break;
+            case CALLMT: base = in.a + in.d + 1u + fr2_; break;
+            case RETM: base = in.a + in.d; break;
+            case TSETM: base = in.a; break;
+            default: break;
+            }
+            if (base == kAllSlots) {
+                continue;
+            }
+            consumerBase[i] = base;
+            const bool fallsIn = i >= 1 && !EndsFlow(ins_[i - 1].op);
+            if ((fallsIn && !Produces(i - 1, base)) ||
+                (i >= 2 && IsConditional(ins_[i - 2].op))) {
+                FailAt(i, "multiple values without the call that makes them");
+            }
+        }
+        for (const auto& [from, to] : jumps_) {
+            if (consumerBase[to] == kAllSlots) {
+                continue;
+            }
+            if (ins_[from].op != UCLO || from == 0 || !OnlyFallThrough(from) ||
+                !Produces(from - 1, consumerBase[to])) {
+                FailAt(to, "multiple values without the call that makes them");
+            }
         }
     }
 
@@ -520,6 +563,60 @@ private:
                                     : (v & kUvImmutable) == 0 && v < p_.sizeuv;
                 if (!ok) {
                     Fail("upvalue reference outside the enclosing function", at);
+                }
+            }
+        }
+    }
+
+    // Upvalues left open on a return would point into a frame that is gone (and the stack may
+    // shrink under them): on every path, each slot a closure captured is closed before a return.
+    void CheckUpvaluesClosed() const {
+        constexpr uint16_t kNone = kAllSlots;
+        std::vector<uint16_t> lowestCapture(p_.kgc.size(), kNone);  // by kgc operand
+        bool captures = false;
+        size_t child = 0;
+        for (size_t k = 0; k < p_.kgc.size(); ++k) {
+            if (p_.kgc[k] != GcConstant::Child) {
+                continue;
+            }
+            const Prototype& c = parsed_.prototypes[p_.children[child++]];
+            uint16_t lowest = kNone;
+            for (unsigned u = 0; u < c.sizeuv; ++u) {
+                const size_t at = c.uvOffset + 2 * size_t{u};
+                const uint16_t v = static_cast<uint16_t>(slice_[at] | (slice_[at + 1] << 8));
+                if ((v & kUvLocal) != 0) {
+                    lowest = std::min<uint16_t>(lowest, v & 0xff);
+                }
+            }
+            lowestCapture[p_.kgc.size() - 1 - k] = lowest;
+            captures = captures || lowest != kNone;
+        }
+        if (!captures) {
+            return;
+        }
+        // The lowest slot that may hold an open upvalue on entry to each instruction.
+        std::vector<uint16_t> open(n_, kNone + 1);  // kNone + 1: not reached yet
+        std::vector<uint32_t> work = {0};
+        open[0] = kNone;
+        while (!work.empty()) {
+            const uint32_t i = work.back();
+            work.pop_back();
+            const Ins& in = ins_[i];
+            uint16_t state = open[i];
+            if (in.op == FNEW) {
+                state = std::min(state, lowestCapture[in.d]);
+            } else if (in.op == UCLO && state >= in.a) {
+                state = kNone;
+            }
+            uint32_t next[2];
+            const int count = Successors(i, next);
+            if (count == 0 && state != kNone) {
+                FailAt(i, "return with an upvalue of the frame still open");
+            }
+            for (int k = 0; k < count; ++k) {
+                if (state < open[next[k]]) {
+                    open[next[k]] = state;
+                    work.push_back(next[k]);
                 }
             }
         }
