@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "host/shell/scripthost/ConfigSliceSplitter.h"
+#include "host/shell/scripthost/LuaBytecodeVerifier.h"
 #include "host/shell/scripthost/LuaConfDataReader.h"
 #include "host/shell/scripthost/ScriptBundleTexts.h"
 
 namespace {
 
 constexpr uint8_t kStripFlag = 0x02;
+constexpr uint8_t kTwoSlotFrameFlag = 0x08;
 
 // Runs the loaded roots (upvalue 1, an array) in order. Lua errors unwind through here, so it
 // holds nothing with a destructor.
@@ -23,9 +25,10 @@ int RunRoots(lua_State* L) {
     return 0;
 }
 
-// The framing checks and the split, with every C++ object gone before the Lua side starts.
+// The framing checks, the split and the verification, with every C++ object gone before the
+// Lua side starts. Patch offsets come back as offsets of the buffer.
 bool SplitFramed(const uint8_t* buffer, size_t size, std::vector<ConfigSlice::RootRange>& roots,
-                 std::string& error) {
+                 std::vector<ConfigSlice::OpcodePatch>& patches, std::string& error) {
     const auto& header = LuaConfDataReader::Header_64;
     const auto& footer = LuaConfDataReader::Footer;
     if (buffer == nullptr || size < header.size() + footer.size() ||
@@ -38,9 +41,15 @@ bool SplitFramed(const uint8_t* buffer, size_t size, std::vector<ConfigSlice::Ro
     try {
         const std::span<const uint8_t> slice(buffer + header.size(),
                                              size - header.size() - footer.size());
-        roots = ConfigSlice::SplitRoots(slice, (buffer[4] & kStripFlag) != 0);
+        const auto parsed = ConfigSlice::ParsePrototypes(slice, (buffer[4] & kStripFlag) != 0);
+        patches = ConfigSlice::VerifyPrototypes(slice, parsed,
+                                                (buffer[4] & kTwoSlotFrameFlag) != 0);
+        roots = ConfigSlice::RootRanges(parsed, slice.size());
         for (auto& root : roots) {
             root.offset += header.size();
+        }
+        for (auto& patch : patches) {
+            patch.offset += header.size();
         }
         return true;
     } catch (const std::exception& failure) {
@@ -55,17 +64,25 @@ int scriptlib_loadconfig(lua_State* L, const uint8_t* buffer, size_t size, const
     int status = 0;
     {
         std::vector<ConfigSlice::RootRange> roots;
+        std::vector<ConfigSlice::OpcodePatch> patches;
         std::string error;
-        if (!SplitFramed(buffer, size, roots, error)) {
+        if (!SplitFramed(buffer, size, roots, patches, error)) {
             lua_pushlstring(L, error.data(), error.size());
             return LUA_ERRSYNTAX;
         }
         lua_createtable(L, static_cast<int>(roots.size()), 0);
         std::vector<char> dump;
         int index = 0;
+        size_t nextPatch = 0;  // patches come in slice order, as the roots do
         for (const auto& root : roots) {
             dump.assign(buffer, buffer + 5);  // the same header: LuaJIT checks its flags
             dump.insert(dump.end(), buffer + root.offset, buffer + root.offset + root.size);
+            for (; nextPatch < patches.size() &&
+                   patches[nextPatch].offset < root.offset + root.size;
+                 ++nextPatch) {
+                const auto& patch = patches[nextPatch];
+                dump[5 + patch.offset - root.offset] = static_cast<char>(patch.opcode);
+            }
             dump.push_back(0);  // end of dump
             status = luaL_loadbuffer(L, dump.data(), dump.size(), chunkName);
             if (status != 0) {

@@ -24,5 +24,7 @@ inline constexpr const char* kConfigCloseFailed = "cannot close config file: ";
 inline constexpr const char* kNoState = "no script state for config data";
 inline constexpr const char* kBadFraming = "config chunk is not framed as a config-data dump";
 inline constexpr const char* kBadSlice = "config slice is not a sequence of whole prototypes: ";
+// Prototypes whose instructions or constants the verifier refuses; the reason and offset follow.
+inline constexpr const char* kUnsafeBytecode = "config slice holds bytecode that does not verify: ";
 
 }  // namespace scriptbundle_texts
