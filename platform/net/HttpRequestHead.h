@@ -15,8 +15,8 @@ namespace engine {
 
 struct HttpRequestHead {
     std::string method;
-    std::string target;   // as sent: path and query
-    std::string version;  // "HTTP/1.1"
+    std::string target;               // as sent: path and query
+    std::string version;              // "HTTP/1.1"
     std::vector<HttpHeader> headers;  // in arrival order; value without leading spaces
 
     // The first header of that name, ignoring case; empty when absent.

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/net/CurlHttpBackend.h"
 #include "platform/net/Http.h"
-#include "platform/core/Log.h"
 #include "platform/net/testing/LoopbackSocket.h"
 #include "platform/net/testing/PollUntil.h"
 #include "tests/loopback/LoopbackSupport.h"
@@ -72,7 +72,8 @@ std::string RawGet(const std::string& address, std::uint16_t port, const std::st
         pollfd entry{fd, POLLIN, 0};
         while (::poll(&entry, 1, 10'000) == 1) {
             const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-            if (got <= 0) break;
+            if (got <= 0)
+                break;
             answer.append(buffer, static_cast<std::size_t>(got));
         }
     }
@@ -84,7 +85,8 @@ class CdnTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::SetMainThread(std::this_thread::get_id());
-        Http::SetBackend(std::make_shared<engine::CurlHttpBackend>(engine::CurlHttpBackend::Drive::Worker));
+        Http::SetBackend(
+            std::make_shared<engine::CurlHttpBackend>(engine::CurlHttpBackend::Drive::Worker));
         root_ = loopback_test::TestFolder("loopback-cdn-");
         content_ = root_ / "content";
         hashList_ = "a.ab,4000," + Md5(small_) + "\nb.ab,262144," + Md5(large_) + "\n";
@@ -116,9 +118,14 @@ protected:
         return *cdn_;
     }
 
-    std::string Url(std::size_t host, const std::string& rest) { return cdn_->baseUrl(host) + rest; }
-    std::string SmallUrl(std::size_t host = 0) { return Url(host, "android/resource/" + Md5(small_)); }
-    HttpResult Get(const std::string& url, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    std::string Url(std::size_t host, const std::string& rest) {
+        return cdn_->baseUrl(host) + rest;
+    }
+    std::string SmallUrl(std::size_t host = 0) {
+        return Url(host, "android/resource/" + Md5(small_));
+    }
+    HttpResult Get(const std::string& url,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
         HttpResult result = Http::Get(url, timeout);
         std::string body = result.BodyText();
         EXPECT_EQ(body.find(kSentinel), std::string::npos) << url;
@@ -159,12 +166,12 @@ TEST_F(CdnTest, PathsOutsideTheMountOrTheFolderAndOtherMethodsAreRefused) {
         long status;
     };
     const std::vector<Case> cases = {
-        {1, "", 404},                                          // the mount itself: a folder
-        {1, "android/resource/", 404},                         // a folder
-        {1, "android/resource/missing", 404},                  // no such file
-        {1, "android/%2e%2e/%2e%2e/secret", 404},              // dot segments, encoded
-        {1, "android/hash/%00x", 404},                         // a NUL
-        {0, "cdn/android/hash/" + kEntry, 404},                // host 0 has no such folder
+        {1, "", 404},                              // the mount itself: a folder
+        {1, "android/resource/", 404},             // a folder
+        {1, "android/resource/missing", 404},      // no such file
+        {1, "android/%2e%2e/%2e%2e/secret", 404},  // dot segments, encoded
+        {1, "android/hash/%00x", 404},             // a NUL
+        {0, "cdn/android/hash/" + kEntry, 404},    // host 0 has no such folder
     };
     for (const Case& c : cases) {
         const HttpResult result = Get(Url(c.host, c.rest));
@@ -175,9 +182,11 @@ TEST_F(CdnTest, PathsOutsideTheMountOrTheFolderAndOtherMethodsAreRefused) {
     const std::string outside = "http://" + cdn_->endpoint(1) + "/android/hash/" + kEntry;
     EXPECT_EQ(Get(outside).responseCode, 404);
     // libcurl would remove dot segments, so these go over a plain socket as they stand.
-    for (const std::string target : {"/cdn/android/../../secret", "/cdn/../secret", "/cdn/./../secret"}) {
-        const std::string answer = RawGet("127.0.0.2", cdn_->port(1),
-                                          "GET " + target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    for (const std::string target :
+         {"/cdn/android/../../secret", "/cdn/../secret", "/cdn/./../secret"}) {
+        const std::string answer =
+            RawGet("127.0.0.2", cdn_->port(1),
+                   "GET " + target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
         EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 404") << target;
         EXPECT_EQ(answer.find(kSentinel), std::string::npos) << target;
     }
@@ -194,10 +203,9 @@ TEST_F(CdnTest, PathsOutsideTheMountOrTheFolderAndOtherMethodsAreRefused) {
 TEST_F(CdnTest, KeepAliveAnswersPipelinedRequestsOnOneConnection) {
     Start();
     const std::string path = "/android/resource/" + Md5(small_);
-    const std::string answer =
-        RawGet("127.0.0.1", cdn_->port(0),
-               "GET " + path + " HTTP/1.1\r\nHost: x\r\n\r\nGET " + path +
-                   "?v=2 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    const std::string answer = RawGet("127.0.0.1", cdn_->port(0),
+                                      "GET " + path + " HTTP/1.1\r\nHost: x\r\n\r\nGET " + path +
+                                          "?v=2 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
     const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 4000\r\n";
     const auto first = answer.find(head);
     ASSERT_NE(first, std::string::npos);
@@ -238,7 +246,8 @@ TEST_F(CdnTest, FaultsFailOrBendTheAnswer) {
 
     ASSERT_TRUE(cdn_->WaitForDone(5));
     const auto log = cdn_->log();
-    const std::vector<std::string> faults = {"status 404", "bad-md5", "truncate 1000", "drop", "hang"};
+    const std::vector<std::string> faults = {"status 404", "bad-md5", "truncate 1000", "drop",
+                                             "hang"};
     for (std::size_t i = 0; i < faults.size(); ++i) {
         EXPECT_EQ(log[i].fault, faults[i]);
     }
@@ -370,9 +379,12 @@ TEST(CdnConfiguration, BadHostsAndRulesAreRefused) {
     refused(CdnOptions{{}, {}, std::chrono::seconds(1), {}});
     refused(CdnOptions{{{"192.168.0.1", 0, "/"}}, {}, std::chrono::seconds(1), {}});
     refused(CdnOptions{{{"127.0.0.1", 0, "cdn/"}}, {}, std::chrono::seconds(1), {}});
-    refused(CdnOptions{{{"127.0.0.1", 0, "/"}}, {}, std::chrono::seconds(1),
+    refused(CdnOptions{{{"127.0.0.1", 0, "/"}},
+                       {},
+                       std::chrono::seconds(1),
                        {CdnFaultRule{1, "", CdnFault::Parse("drop"), {}}}});
-    for (const char* text : {"status", "status 99", "truncate", "slow 0", "hold x", "drop 1", "jam"}) {
+    for (const char* text :
+         {"status", "status 99", "truncate", "slow 0", "hold x", "drop 1", "jam"}) {
         EXPECT_THROW(CdnFault::Parse(text), std::invalid_argument) << text;
     }
     EXPECT_EQ(CdnFault::Parse("hold").Text(), "hold 0");

@@ -23,8 +23,8 @@ TEST(CdnPathRule, DecodesConfinesAndRefuses) {
 
     EXPECT_EQ(PathBelowMount("/cdn/android//hash/./e", "/cdn/"), "android/hash/e");
     EXPECT_EQ(PathBelowMount("/android/x", "/"), "android/x");
-    for (const std::string& path : std::vector<std::string>{"/cdn", "/other/x", "/cdn/", "/cdn/a/../b", "/cdn/..",
-                                   std::string("/cdn/a\0b", 8)}) {
+    for (const std::string& path : std::vector<std::string>{
+             "/cdn", "/other/x", "/cdn/", "/cdn/a/../b", "/cdn/..", std::string("/cdn/a\0b", 8)}) {
         EXPECT_FALSE(PathBelowMount(path, "/cdn/")) << path;
     }
     const auto root = loopback_test::TestFolder("loopback-path-");
@@ -76,8 +76,9 @@ TEST(ContentIndexFile, ReadsGroupsAndRefusesWhatItCannotUse) {
 
 TEST(LoopbackConfigFiles, GatewayConfigurationBuildsTheReply) {
     const auto folder = loopback_test::TestFolder("loopback-config-");
-    loopback_test::WriteFile(folder / "content" / "index.json",
-                             R"({"format": 1, "groups": [{"platform": "android", "entry": "$x$2"}]})");
+    loopback_test::WriteFile(
+        folder / "content" / "index.json",
+        R"({"format": 1, "groups": [{"platform": "android", "entry": "$x$2"}]})");
     const auto config = ParseGatewayConfig(
         R"({"port": 7000, "modes": ["silent", "answer"], "bound_ms": 2000,
             "reply": {"gateway_ip": "127.0.0.1", "gateway_port": 7000, "version": ["$1.0.5"],
@@ -92,10 +93,10 @@ TEST(LoopbackConfigFiles, GatewayConfigurationBuildsTheReply) {
     EXPECT_TRUE(config.options.reply.has_url());  // required fields are always set
     EXPECT_FALSE(config.options.reply.has_proxy_ip());
     EXPECT_EQ(config.log, folder / "gateway.jsonl");
-    for (const char* bad : {R"({"reply": {}, "colour": 1})", R"({"modes": ["shout"], "reply": {}})",
-                            R"({"port": 70000, "reply": {}})", R"({})",
-                            R"({"reply": {"version_from": "missing"}})",
-                            R"({"reply": {"is_ts": -1}})"}) {
+    for (const char* bad :
+         {R"({"reply": {}, "colour": 1})", R"({"modes": ["shout"], "reply": {}})",
+          R"({"port": 70000, "reply": {}})", R"({})", R"({"reply": {"version_from": "missing"}})",
+          R"({"reply": {"is_ts": -1}})"}) {
         EXPECT_THROW(ParseGatewayConfig(bad, folder), ConfigError) << bad;
     }
     std::filesystem::remove_all(folder);

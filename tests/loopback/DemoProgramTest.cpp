@@ -15,12 +15,15 @@ namespace {
 // The "127.0.0.x:PORT" after `label` in the output; empty when it is not there.
 std::pair<std::string, int> Address(const std::string& output, const std::string& label) {
     const auto at = output.find(label);
-    if (at == std::string::npos) return {};
+    if (at == std::string::npos)
+        return {};
     std::size_t start = at + label.size();
     const auto colon = output.find(':', start);
     const auto end = output.find_first_not_of("0123456789", colon + 1);
-    if (colon == std::string::npos || end == colon + 1) return {};
-    return {output.substr(start, colon - start), std::stoi(output.substr(colon + 1, end - colon - 1))};
+    if (colon == std::string::npos || end == colon + 1)
+        return {};
+    return {output.substr(start, colon - start),
+            std::stoi(output.substr(colon + 1, end - colon - 1))};
 }
 
 bool Listens(const std::string& address, int port) {

@@ -51,15 +51,16 @@ int Connect(const std::string& address, std::uint16_t port) {
 
 bool Listens(const std::string& address, std::uint16_t port) {
     const int fd = Connect(address, port);
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0)
+        ::close(fd);
     return fd >= 0;
 }
 
 // The version request over a plain socket; the payload of the first answer frame.
 Bytes AskVersion(std::uint16_t port) {
     const int fd = Connect("127.0.0.1", port);
-    const std::uint8_t request[] = {0x00, 0x0A, 0x00, 0x2A, 0x30, 0x00, 0x00,
-                                    0x08, 0x3F, 0x12, 0x01, 0x30};
+    const std::uint8_t request[] = {0x00, 0x0A, 0x00, 0x2A, 0x30, 0x00,
+                                    0x00, 0x08, 0x3F, 0x12, 0x01, 0x30};
     Bytes got;
     if (fd >= 0 && ::send(fd, request, sizeof request, MSG_NOSIGNAL) == sizeof request) {
         std::uint8_t buffer[4096];
@@ -67,11 +68,13 @@ Bytes AskVersion(std::uint16_t port) {
         while ((got.size() < 7 || got.size() < 2u + (got[0] << 8 | got[1])) &&
                ::poll(&entry, 1, 10'000) == 1) {
             const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-            if (n <= 0) break;
+            if (n <= 0)
+                break;
             got.insert(got.end(), buffer, buffer + n);
         }
     }
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0)
+        ::close(fd);
     return got.size() >= 7 ? Bytes(got.begin() + 7, got.end()) : Bytes{};
 }
 
@@ -87,8 +90,9 @@ protected:
 
 TEST_F(DemoServersTest, TheReplyNamesTheIndexEntriesAndBothHostsAndStopClosesEverything) {
     const auto folder = loopback_test::TestFolder("loopback-demo-");
-    loopback_test::WriteFile(folder / "index.json",
-                             R"({"format": 1, "groups": [{"platform": "android", "entry": "$DEFAULT_RES$1$0$5"},
+    loopback_test::WriteFile(
+        folder / "index.json",
+        R"({"format": 1, "groups": [{"platform": "android", "entry": "$DEFAULT_RES$1$0$5"},
                                                         {"platform": "android", "entry": "$painting$2"}]})");
     loopback_test::WriteFile(folder / "android" / "hash" / "$painting$2", "p,1,x\n");
     std::uint16_t ports[3];
@@ -113,7 +117,8 @@ TEST_F(DemoServersTest, TheReplyNamesTheIndexEntriesAndBothHostsAndStopClosesEve
 
         EXPECT_EQ(AskVersion(ports[0]), p10::Encode(reply));
         for (const auto& base : reply.cdn_list()) {
-            const auto result = engine::Http::Get(base + "android/hash/$painting$2", std::chrono::seconds(10));
+            const auto result =
+                engine::Http::Get(base + "android/hash/$painting$2", std::chrono::seconds(10));
             EXPECT_EQ(result.BodyText(), "p,1,x\n") << base;
         }
         EXPECT_EQ(servers.gateway().log().at(0).frames.at(0).state, 63u);
@@ -146,16 +151,19 @@ TEST_F(DemoServersTest, TheDemoContentFolderAnswersEveryHashListAndResource) {
     for (const auto& group : index.groups) {
         for (std::size_t host = 0; host < 2; ++host) {
             const std::string base = servers.cdn().baseUrl(host) + group.platform;
-            const auto list = engine::Http::Get(base + "/hash/" + group.entry, std::chrono::seconds(10));
+            const auto list =
+                engine::Http::Get(base + "/hash/" + group.entry, std::chrono::seconds(10));
             ASSERT_TRUE(list.succeeded()) << group.entry << ": " << list.error;
             std::istringstream lines(list.BodyText());
             for (std::string line; std::getline(lines, line);) {
                 const auto first = line.find(','), second = line.find(',', first + 1);
                 ASSERT_NE(second, std::string::npos) << line;
                 const std::string md5 = line.substr(second + 1);
-                const auto file = engine::Http::Get(base + "/resource/" + md5, std::chrono::seconds(10));
+                const auto file =
+                    engine::Http::Get(base + "/resource/" + md5, std::chrono::seconds(10));
                 ASSERT_TRUE(file.succeeded()) << line;
-                EXPECT_EQ(std::to_string(file.body.size()), line.substr(first + 1, second - first - 1));
+                EXPECT_EQ(std::to_string(file.body.size()),
+                          line.substr(first + 1, second - first - 1));
                 EXPECT_EQ(Md5(file.body), md5);
                 ++resources;
             }

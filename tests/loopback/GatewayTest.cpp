@@ -27,9 +27,9 @@ using Bytes = std::vector<std::uint8_t>;
 using engine::Dispatcher;
 using engine::testing::PollUntil;
 using loopback::Gateway;
+using loopback::GatewayConnectionLog;
 using loopback::GatewayMode;
 using loopback::GatewayOptions;
-using loopback::GatewayConnectionLog;
 using loopback_test::ReadFile;
 
 constexpr auto kBound = std::chrono::milliseconds(500);
@@ -62,9 +62,16 @@ Bytes VersionRequest(std::uint32_t state, const std::string& platform, std::uint
 }
 
 Bytes RawFrame(std::uint16_t length, std::uint16_t cmd, const Bytes& payload) {
-    Bytes frame{static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length), 0,
-                static_cast<std::uint8_t>(cmd >> 8), static_cast<std::uint8_t>(cmd), 0, 0};
-    frame.insert(frame.end(), payload.begin(), payload.end());
+    Bytes frame{static_cast<std::uint8_t>(length >> 8),
+                static_cast<std::uint8_t>(length),
+                0,
+                static_cast<std::uint8_t>(cmd >> 8),
+                static_cast<std::uint8_t>(cmd),
+                0,
+                0};
+    if (!payload.empty()) {  // GCC 12 warns about the empty insert
+        frame.insert(frame.end(), payload.begin(), payload.end());
+    }
     return frame;
 }
 
@@ -72,7 +79,8 @@ Bytes RawFrame(std::uint16_t length, std::uint16_t cmd, const Bytes& payload) {
 // the waits run.
 class Client {
 public:
-    explicit Client(std::uint16_t port) : connection_(std::make_shared<Connection>("127.0.0.1", port)) {
+    explicit Client(std::uint16_t port)
+        : connection_(std::make_shared<Connection>("127.0.0.1", port)) {
         connection_->onConnected()->AddListener(
             ConnectListener::FromFunctor([this] { connected = true; }, this));
         connection_->onDisconnected()->AddListener(
@@ -93,11 +101,18 @@ public:
 
     static bool Pump(const std::function<bool()>& done,
                      std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-        return PollUntil(done, [] { Dispatcher::RunPending(); }, limit);
+        return PollUntil(
+            done, [] { Dispatcher::RunPending(); }, limit);
     }
-    bool WaitConnected() { return Pump([this] { return connected; }); }
-    bool WaitPackets(std::size_t count) { return Pump([&] { return packets.size() >= count; }); }
-    bool WaitEnded() { return Pump([this] { return ended; }); }
+    bool WaitConnected() {
+        return Pump([this] { return connected; });
+    }
+    bool WaitPackets(std::size_t count) {
+        return Pump([&] { return packets.size() >= count; });
+    }
+    bool WaitEnded() {
+        return Pump([this] { return ended; });
+    }
     // After the connect (a send before it would be refused with 10057).
     void Send(const Bytes& bytes) {
         ASSERT_TRUE(WaitConnected());
@@ -147,7 +162,8 @@ protected:
 TEST_F(GatewayTest, TheVersionRequestIsLoggedAndAnsweredWithTheProtocEncodedReply) {
     Gateway& gateway = Start({"answer"});
     const Bytes request = VersionRequest(63, "0");
-    ASSERT_EQ(request, (Bytes{0x00, 0x0A, 0x00, 0x2A, 0x30, 0x00, 0x00, 0x08, 0x3F, 0x12, 0x01, 0x30}));
+    ASSERT_EQ(request,
+              (Bytes{0x00, 0x0A, 0x00, 0x2A, 0x30, 0x00, 0x00, 0x08, 0x3F, 0x12, 0x01, 0x30}));
 
     Client client(gateway.port());
     ASSERT_TRUE(client.WaitConnected());
@@ -159,6 +175,7 @@ TEST_F(GatewayTest, TheVersionRequestIsLoggedAndAnsweredWithTheProtocEncodedRepl
     EXPECT_EQ(answer.idx(), 0);
     EXPECT_EQ(*answer.data(), FileBytes(std::string(LOOPBACK_FIXTURES) + "/sc_10801_reply.bin"));
 
+    ASSERT_TRUE(Client::Pump([&] { return gateway.log()[0].writes == 1; }));
     const auto log = gateway.log();
     ASSERT_EQ(log.size(), 1u);
     ASSERT_EQ(log[0].frames.size(), 1u);
@@ -209,9 +226,9 @@ TEST_F(GatewayTest, RepliesAFrameCannotHoldAreRefusedAtStart) {
 bool ProtocDecodes(const Bytes& payload, const std::filesystem::path& folder) {
     const auto file = folder / "payload.bin";
     loopback_test::WriteFile(file, std::string(payload.begin(), payload.end()));
-    const std::string command = std::string(PROTOC_EXE) + " --decode=p10.sc_10801 --proto_path=" +
-                                P10_PROTO_DIR + " " + P10_PROTO_DIR + "/p10.proto < " +
-                                file.string() + " > /dev/null 2>&1";
+    const std::string command =
+        std::string(PROTOC_EXE) + " --decode=p10.sc_10801 --proto_path=" + P10_PROTO_DIR + " " +
+        P10_PROTO_DIR + "/p10.proto < " + file.string() + " > /dev/null 2>&1";
     return std::system(command.c_str()) == 0;
 }
 
@@ -230,6 +247,11 @@ TEST_F(GatewayTest, ModesShapeTheAnswer) {
     for (std::size_t i = 0; i < clients.size(); ++i) {
         ASSERT_TRUE(clients[i]->WaitPackets(i == 4 ? 2 : 1)) << i;
     }
+    // A write is logged when it completes, which may be after the client has read it.
+    ASSERT_TRUE(Client::Pump([&] {
+        const auto log = gateway.log();
+        return log[1].writes == reply.size() + 7 && log[4].writes == 1;
+    }));
     const auto log = gateway.log();
 
     // raw: one 10801 frame whose default payload is no reply at all.
@@ -283,7 +305,7 @@ TEST_F(GatewayTest, SilentThenAnswerAnswersOnlyTheSecondConnectionAndSilentEndsA
     EXPECT_EQ(log[0].frames.at(0).state, 1u);  // read and logged, never answered
     EXPECT_GE(log[0].closedAt - log[0].openedAt, kBound);
     EXPECT_EQ(log[1].mode, "answer");
-    EXPECT_TRUE(log[1].open());
+    EXPECT_EQ(log[1].writes, 1u);  // its own idle bound may pass by now too
 }
 
 TEST_F(GatewayTest, CloseEndsTheStreamAtOnce) {
@@ -368,8 +390,8 @@ TEST(GatewayModeText, ParsesEveryModeAndRefusesTheRest) {
                              "command 10999", "repeat 2"}) {
         EXPECT_EQ(GatewayMode::Parse(text).Text(), text);
     }
-    for (const char* text : {"", "shout", "raw 0", "raw zz", "command", "command 65536",
-                             "repeat 0", "repeat 1001", "answer now", "command -1"}) {
+    for (const char* text : {"", "shout", "raw 0", "raw zz", "command", "command 65536", "repeat 0",
+                             "repeat 1001", "answer now", "command -1"}) {
         EXPECT_THROW(GatewayMode::Parse(text), std::invalid_argument) << text;
     }
 }

@@ -37,16 +37,26 @@ constexpr std::chrono::milliseconds kSlowTick{100};
 
 const char* Reason(int status) {
     switch (status) {
-        case 200: return "OK";
-        case 400: return "Bad Request";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 405: return "Method Not Allowed";
-        case 413: return "Payload Too Large";
-        case 500: return "Internal Server Error";
-        case 502: return "Bad Gateway";
-        case 503: return "Service Unavailable";
-        default: return "Fault";
+        case 200:
+            return "OK";
+        case 400:
+            return "Bad Request";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 405:
+            return "Method Not Allowed";
+        case 413:
+            return "Payload Too Large";
+        case 500:
+            return "Internal Server Error";
+        case 502:
+            return "Bad Gateway";
+        case 503:
+            return "Service Unavailable";
+        default:
+            return "Fault";
     }
 }
 
@@ -152,8 +162,8 @@ struct CdnSession : std::enable_shared_from_this<CdnSession> {
     bool fromFile = false;
     std::uint64_t bodySize = 0;
     std::uint64_t bodySent = 0;
-    std::uint64_t sendLimit = 0;                // body bytes to send before ending
-    std::optional<std::uint64_t> holdAt;        // body bytes sent before holding
+    std::uint64_t sendLimit = 0;          // body bytes to send before ending
+    std::optional<std::uint64_t> holdAt;  // body bytes sent before holding
     bool holding = false;
 };
 
@@ -183,18 +193,18 @@ void CdnSession::ArmIdle() {
 
 void CdnSession::Read() {
     reading = true;
-    socket.async_read_some(asio::buffer(in), [self = shared_from_this()](std::error_code error,
-                                                                         std::size_t count) {
-        self->reading = false;
-        if (self->closed) {
-            return;
-        }
-        if (error) {
-            self->Close("client");
-            return;
-        }
-        self->OnData(count);
-    });
+    socket.async_read_some(asio::buffer(in),
+                           [self = shared_from_this()](std::error_code error, std::size_t count) {
+                               self->reading = false;
+                               if (self->closed) {
+                                   return;
+                               }
+                               if (error) {
+                                   self->Close("client");
+                                   return;
+                               }
+                               self->OnData(count);
+                           });
 }
 
 // Bytes that arrive while a request is in flight wait in the reader (pipelining); reading
@@ -221,8 +231,9 @@ void CdnSession::OnRequest() {
     ++timerGeneration;  // the idle wait is over
     timer.cancel();
     const auto state = reader.state();
-    const engine::HttpRequestHead head =
-        state == engine::HttpHeadReader::State::Complete ? reader.head() : engine::HttpRequestHead{};
+    const engine::HttpRequestHead head = state == engine::HttpHeadReader::State::Complete
+                                             ? reader.head()
+                                             : engine::HttpRequestHead{};
     HostState& hostState = *cdn.hosts[host];
     {
         std::lock_guard lock(cdn.mutex);
@@ -253,11 +264,11 @@ void CdnSession::OnRequest() {
         memoryBody = status == 413 ? "payload too large\n" : "bad request\n";
     } else {
         const std::string connection = head.Header("Connection");
-        const bool hasBody = head.HasHeader("Transfer-Encoding") ||
-                             (!head.Header("Content-Length").empty() &&
-                              head.Header("Content-Length") != "0");
+        const bool hasBody =
+            head.HasHeader("Transfer-Encoding") ||
+            (!head.Header("Content-Length").empty() && head.Header("Content-Length") != "0");
         keepAlive = !hasBody && (head.version == "HTTP/1.1" ? !SameText(connection, "close")
-                                                           : SameText(connection, "keep-alive"));
+                                                            : SameText(connection, "keep-alive"));
         const auto path = DecodeTargetPath(head.target);
         if (!path) {
             status = 400;
@@ -297,10 +308,10 @@ void CdnSession::OnRequest() {
     if (fault && fault->kind == CdnFault::Kind::Hold) {
         holdAt = std::min<std::uint64_t>(fault->number, bodySize);
     }
-    std::string headText = "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) +
-                           "\r\nContent-Length: " + std::to_string(bodySize) +
-                           "\r\nContent-Type: " +
-                           (status == 200 ? "application/octet-stream" : "text/plain") + "\r\n";
+    std::string headText =
+        "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) +
+        "\r\nContent-Length: " + std::to_string(bodySize) +
+        "\r\nContent-Type: " + (status == 200 ? "application/octet-stream" : "text/plain") + "\r\n";
     if (status == 405) {
         headText += "Allow: GET\r\n";
     }
@@ -312,21 +323,20 @@ void CdnSession::OnRequest() {
     const auto headSize = headText.size();
     auto buffer = std::make_shared<std::string>(std::move(headText));
     GuardWrite();
-    asio::async_write(socket, asio::buffer(*buffer),
-                      [self = shared_from_this(), buffer, headSize](std::error_code error,
-                                                                    std::size_t) {
-                          if (self->closed) {
-                              return;
-                          }
-                          ++self->timerGeneration;
-                          if (error) {
-                              self->Close("client");
-                              return;
-                          }
-                          self->UpdateEntry(
-                              [headSize](CdnRequestLog& log) { log.bytesSent += headSize; });
-                          self->SendBody();
-                      });
+    asio::async_write(
+        socket, asio::buffer(*buffer),
+        [self = shared_from_this(), buffer, headSize](std::error_code error, std::size_t) {
+            if (self->closed) {
+                return;
+            }
+            ++self->timerGeneration;
+            if (error) {
+                self->Close("client");
+                return;
+            }
+            self->UpdateEntry([headSize](CdnRequestLog& log) { log.bytesSent += headSize; });
+            self->SendBody();
+        });
 }
 
 // The answer before faults: the file below the mount, or 404.
@@ -768,9 +778,9 @@ bool Cdn::WaitForHeld(std::size_t count, std::chrono::milliseconds limit) const 
 bool Cdn::WaitForDone(std::size_t count, std::chrono::milliseconds limit) const {
     std::unique_lock lock(impl_->mutex);
     return impl_->changed.wait_for(lock, limit, [&] {
-        return static_cast<std::size_t>(std::count_if(
-                   impl_->entries.begin(), impl_->entries.end(),
-                   [](const CdnRequestLog& log) { return log.done(); })) >= count;
+        return static_cast<std::size_t>(
+                   std::count_if(impl_->entries.begin(), impl_->entries.end(),
+                                 [](const CdnRequestLog& log) { return log.done(); })) >= count;
     });
 }
 

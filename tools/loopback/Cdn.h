@@ -40,8 +40,8 @@ struct CdnRequestLog {
     std::size_t host = 0;    // index in the host list
     std::string endpoint;    // "127.0.0.2:P"
     std::string method;
-    std::string target;  // as sent
-    int status = 0;      // 0 when no status line went out
+    std::string target;           // as sent
+    int status = 0;               // 0 when no status line went out
     std::uint64_t bytesSent = 0;  // head and body
     std::uint64_t bodyBytes = 0;
     std::string fault;  // the fault's text, empty when none

@@ -30,8 +30,10 @@ constexpr Row kRows[] = {
 }
 
 std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -44,13 +46,16 @@ CdnFault CdnFault::Parse(std::string_view text) {
     const std::string_view rest =
         space == std::string_view::npos ? std::string_view() : Trim(whole.substr(space));
     for (const Row& row : kRows) {
-        if (word != row.name) continue;
+        if (word != row.name)
+            continue;
         CdnFault fault{row.kind, 0};
         if (rest.empty()) {
-            if (row.argument == Row::Required) Refuse(whole, "expects a number");
+            if (row.argument == Row::Required)
+                Refuse(whole, "expects a number");
             return fault;
         }
-        if (row.argument == Row::None) Refuse(whole, "takes no argument");
+        if (row.argument == Row::None)
+            Refuse(whole, "takes no argument");
         const auto [end, error] =
             std::from_chars(rest.data(), rest.data() + rest.size(), fault.number);
         if (error != std::errc() || end != rest.data() + rest.size() || fault.number < row.low ||

@@ -7,9 +7,12 @@ namespace loopback {
 namespace {
 
 int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -24,8 +27,7 @@ std::optional<std::string> DecodeTargetPath(std::string_view target) {
             path += target[i];
             continue;
         }
-        if (i + 2 >= target.size() || HexDigit(target[i + 1]) < 0 ||
-            HexDigit(target[i + 2]) < 0) {
+        if (i + 2 >= target.size() || HexDigit(target[i + 1]) < 0 || HexDigit(target[i + 2]) < 0) {
             return std::nullopt;
         }
         path += static_cast<char>(HexDigit(target[i + 1]) * 16 + HexDigit(target[i + 2]));
@@ -72,7 +74,8 @@ std::optional<std::filesystem::path> ContentFile(const std::filesystem::path& ca
         return std::nullopt;
     }
     const auto inside = file.lexically_relative(canonicalRoot);
-    if (inside.empty() || *inside.begin() == ".." || !std::filesystem::is_regular_file(file, error)) {
+    if (inside.empty() || *inside.begin() == ".." ||
+        !std::filesystem::is_regular_file(file, error)) {
         return std::nullopt;
     }
     return file;

@@ -96,7 +96,10 @@ struct Gateway::Impl {
 
 struct Session : std::enable_shared_from_this<Session> {
     Session(Gateway::Impl& owner, tcp::socket s, std::size_t index, GatewayMode m)
-        : gateway(owner), socket(std::move(s)), timer(socket.get_executor()), logIndex(index),
+        : gateway(owner),
+          socket(std::move(s)),
+          timer(socket.get_executor()),
+          logIndex(index),
           mode(std::move(m)) {
         window.initBuffer(context);
     }
@@ -149,24 +152,25 @@ void Session::ArmBound() {
 
 void Session::Read() {
     auto& buffer = window.buffer();
-    socket.async_read_some(
-        asio::buffer(buffer.data() + context.offset, context.count),
-        [self = shared_from_this()](std::error_code error, std::size_t count) {
-            if (self->closed) {
-                return;
-            }
-            if (error) {
-                self->Close("client", error == asio::error::eof ? "" : error.message());
-                return;
-            }
-            self->OnRead(count);
-        });
+    socket.async_read_some(asio::buffer(buffer.data() + context.offset, context.count),
+                           [self = shared_from_this()](std::error_code error, std::size_t count) {
+                               if (self->closed) {
+                                   return;
+                               }
+                               if (error) {
+                                   self->Close("client",
+                                               error == asio::error::eof ? "" : error.message());
+                                   return;
+                               }
+                               self->OnRead(count);
+                           });
 }
 
 void Session::OnRead(std::size_t count) {
     const auto* received = window.buffer().data() + context.offset;
     pending.insert(pending.end(), received, received + count);
-    gateway.Update(logIndex, [count](GatewayConnectionLog& entry) { entry.bytesReceived += count; });
+    gateway.Update(logIndex,
+                   [count](GatewayConnectionLog& entry) { entry.bytesReceived += count; });
     if (mode.kind != GatewayMode::Kind::Silent) {
         ArmBound();
     }
@@ -189,7 +193,8 @@ void Session::OnRead(std::size_t count) {
 
 // Logs the frame and answers a version request; false once the connection has been closed.
 bool Session::Handle(const Packet& packet, Bytes frame) {
-    GatewayFrameLog log{packet.cmd(), packet.idx(), packet.isCompressed(), std::move(frame), {}, {}};
+    GatewayFrameLog log{packet.cmd(),     packet.idx(), packet.isCompressed(),
+                        std::move(frame), {},           {}};
     std::string failure;
     if (packet.cmd() == kRequestCommand) {
         std::optional<Bytes> body = *packet.data();
@@ -208,9 +213,8 @@ bool Session::Handle(const Packet& packet, Bytes frame) {
             failure = "undecodable version request: " + error;
         }
     }
-    gateway.Update(logIndex, [&log](GatewayConnectionLog& entry) {
-        entry.frames.push_back(std::move(log));
-    });
+    gateway.Update(logIndex,
+                   [&log](GatewayConnectionLog& entry) { entry.frames.push_back(std::move(log)); });
     if (!failure.empty()) {
         Close("server", failure);
         return false;

@@ -27,16 +27,19 @@ std::uint32_t Number(std::string_view whole, std::string_view digits, std::uint3
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
         value < low || value > high) {
-        Refuse(whole, "expects a number from " + std::to_string(low) + " to " +
-                          std::to_string(high));
+        Refuse(whole,
+               "expects a number from " + std::to_string(low) + " to " + std::to_string(high));
     }
     return value;
 }
 
 int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -45,11 +48,13 @@ std::vector<std::uint8_t> HexBytes(std::string_view whole, std::string_view hex)
     int high = -1;
     for (char c : hex) {
         if (c == ' ' || c == '\t') {
-            if (high >= 0) Refuse(whole, "hex bytes come in pairs of digits");
+            if (high >= 0)
+                Refuse(whole, "hex bytes come in pairs of digits");
             continue;
         }
         const int digit = HexDigit(c);
-        if (digit < 0) Refuse(whole, "expects hex bytes");
+        if (digit < 0)
+            Refuse(whole, "expects hex bytes");
         if (high < 0) {
             high = digit;
         } else {
@@ -57,20 +62,29 @@ std::vector<std::uint8_t> HexBytes(std::string_view whole, std::string_view hex)
             high = -1;
         }
     }
-    if (high >= 0) Refuse(whole, "hex bytes come in pairs of digits");
+    if (high >= 0)
+        Refuse(whole, "hex bytes come in pairs of digits");
     return bytes;
 }
 
 const char* Name(GatewayMode::Kind kind) {
     switch (kind) {
-        case GatewayMode::Kind::Answer: return "answer";
-        case GatewayMode::Kind::Silent: return "silent";
-        case GatewayMode::Kind::Close: return "close";
-        case GatewayMode::Kind::Raw: return "raw";
-        case GatewayMode::Kind::Dribble: return "dribble";
-        case GatewayMode::Kind::Compressed: return "compressed";
-        case GatewayMode::Kind::Command: return "command";
-        case GatewayMode::Kind::Repeat: return "repeat";
+        case GatewayMode::Kind::Answer:
+            return "answer";
+        case GatewayMode::Kind::Silent:
+            return "silent";
+        case GatewayMode::Kind::Close:
+            return "close";
+        case GatewayMode::Kind::Raw:
+            return "raw";
+        case GatewayMode::Kind::Dribble:
+            return "dribble";
+        case GatewayMode::Kind::Compressed:
+            return "compressed";
+        case GatewayMode::Kind::Command:
+            return "command";
+        case GatewayMode::Kind::Repeat:
+            return "repeat";
     }
     return "?";
 }
@@ -91,7 +105,8 @@ GatewayMode GatewayMode::Parse(std::string_view text) {
     using K = Kind;
     for (K kind : {K::Answer, K::Silent, K::Close, K::Raw, K::Dribble, K::Compressed, K::Command,
                    K::Repeat}) {
-        if (word != Name(kind)) continue;
+        if (word != Name(kind))
+            continue;
         mode.kind = kind;
         switch (kind) {
             case K::Raw:
@@ -104,12 +119,14 @@ GatewayMode GatewayMode::Parse(std::string_view text) {
                 mode.number = Number(whole, rest, 1, kMaxRepeat);
                 return mode;
             default:
-                if (!rest.empty()) Refuse(whole, "takes no argument");
+                if (!rest.empty())
+                    Refuse(whole, "takes no argument");
                 return mode;
         }
     }
-    Refuse(whole, "unknown mode (answer, silent, close, raw, dribble, compressed, command, "
-                  "repeat)");
+    Refuse(whole,
+           "unknown mode (answer, silent, close, raw, dribble, compressed, command, "
+           "repeat)");
 }
 
 std::string GatewayMode::Text() const {

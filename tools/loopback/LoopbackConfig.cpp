@@ -38,15 +38,18 @@ void OnlyKeys(const json& object, const std::string& where, std::set<std::string
 std::string Text(const json& object, const std::string& where, const char* key,
                  std::string fallback) {
     const auto found = object.find(key);
-    if (found == object.end()) return fallback;
-    if (!found->is_string()) Refuse(where + ": \"" + key + "\" must be a text");
+    if (found == object.end())
+        return fallback;
+    if (!found->is_string())
+        Refuse(where + ": \"" + key + "\" must be a text");
     return found->get<std::string>();
 }
 
 std::uint64_t Number(const json& object, const std::string& where, const char* key,
                      std::uint64_t fallback, std::uint64_t high) {
     const auto found = object.find(key);
-    if (found == object.end()) return fallback;
+    if (found == object.end())
+        return fallback;
     if (!found->is_number_unsigned() || found->get<std::uint64_t>() > high) {
         Refuse(where + ": \"" + key + "\" must be a whole number from 0 to " +
                std::to_string(high));
@@ -57,10 +60,13 @@ std::uint64_t Number(const json& object, const std::string& where, const char* k
 std::vector<std::string> Texts(const json& object, const std::string& where, const char* key) {
     std::vector<std::string> texts;
     const auto found = object.find(key);
-    if (found == object.end()) return texts;
-    if (!found->is_array()) Refuse(where + ": \"" + key + "\" must be an array of texts");
+    if (found == object.end())
+        return texts;
+    if (!found->is_array())
+        Refuse(where + ": \"" + key + "\" must be an array of texts");
     for (const auto& item : *found) {
-        if (!item.is_string()) Refuse(where + ": \"" + key + "\" must be an array of texts");
+        if (!item.is_string())
+            Refuse(where + ": \"" + key + "\" must be an array of texts");
         texts.push_back(item.get<std::string>());
     }
     return texts;
@@ -69,14 +75,16 @@ std::vector<std::string> Texts(const json& object, const std::string& where, con
 std::filesystem::path PathOf(const json& object, const std::string& where, const char* key,
                              const std::filesystem::path& base) {
     const std::string text = Text(object, where, key, "");
-    if (text.empty()) return {};
+    if (text.empty())
+        return {};
     const std::filesystem::path path(text);
     return path.is_absolute() ? path : base / path;
 }
 
 std::chrono::milliseconds Bound(const json& object, const std::string& where) {
     const auto ms = Number(object, where, "bound_ms", kDefaultBound.count(), 24ull * 3600 * 1000);
-    if (ms == 0) Refuse(where + ": \"bound_ms\" must be positive");
+    if (ms == 0)
+        Refuse(where + ": \"bound_ms\" must be positive");
     return std::chrono::milliseconds(ms);
 }
 
@@ -91,7 +99,8 @@ auto Checked(const std::string& where, F parse) {
 
 p10::sc_10801 Reply(const json& object, const std::filesystem::path& base) {
     const std::string where = "gateway reply";
-    if (!object.is_object()) Refuse(where + ": must be an object");
+    if (!object.is_object())
+        Refuse(where + ": must be an object");
     OnlyKeys(object, where,
              {"gateway_ip", "gateway_port", "url", "version", "version_from", "proxy_ip",
               "proxy_port", "is_ts", "timestamp", "monday_0oclock_timestamp", "cdn_list"});
@@ -99,25 +108,31 @@ p10::sc_10801 Reply(const json& object, const std::filesystem::path& base) {
     p10::sc_10801 reply;
     // Required fields are always set, so the encoder writes them even at their defaults.
     reply.set_gateway_ip(Text(object, where, "gateway_ip", ""));
-    reply.set_gateway_port(static_cast<std::uint32_t>(Number(object, where, "gateway_port", 0, kUint32)));
+    reply.set_gateway_port(
+        static_cast<std::uint32_t>(Number(object, where, "gateway_port", 0, kUint32)));
     reply.set_url(Text(object, where, "url", ""));
-    for (auto& entry : Texts(object, where, "version")) reply.add_version(std::move(entry));
+    for (auto& entry : Texts(object, where, "version"))
+        reply.add_version(std::move(entry));
     if (const auto folder = PathOf(object, where, "version_from", base); !folder.empty()) {
         try {
-            for (auto& group : ReadContentIndex(folder).groups) reply.add_version(group.entry);
+            for (auto& group : ReadContentIndex(folder).groups)
+                reply.add_version(group.entry);
         } catch (const ContentIndexError& error) {
             Refuse(where + ": \"version_from\": " + error.what());
         }
     }
-    if (object.contains("proxy_ip")) reply.set_proxy_ip(Text(object, where, "proxy_ip", ""));
+    if (object.contains("proxy_ip"))
+        reply.set_proxy_ip(Text(object, where, "proxy_ip", ""));
     if (object.contains("proxy_port")) {
-        reply.set_proxy_port(static_cast<std::uint32_t>(Number(object, where, "proxy_port", 0, kUint32)));
+        reply.set_proxy_port(
+            static_cast<std::uint32_t>(Number(object, where, "proxy_port", 0, kUint32)));
     }
     reply.set_is_ts(static_cast<std::uint32_t>(Number(object, where, "is_ts", 0, kUint32)));
     reply.set_timestamp(static_cast<std::uint32_t>(Number(object, where, "timestamp", 0, kUint32)));
     reply.set_monday_0oclock_timestamp(
         static_cast<std::uint32_t>(Number(object, where, "monday_0oclock_timestamp", 0, kUint32)));
-    for (auto& host : Texts(object, where, "cdn_list")) reply.add_cdn_list(std::move(host));
+    for (auto& host : Texts(object, where, "cdn_list"))
+        reply.add_cdn_list(std::move(host));
     return reply;
 }
 
@@ -140,11 +155,13 @@ std::string Line(const json& object) {
 
 std::string ReadConfigFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) Refuse(path.string() + ": cannot be read");
+    if (!in)
+        Refuse(path.string() + ": cannot be read");
     std::string text(kMaxConfigBytes + 1, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxConfigBytes) Refuse(path.string() + ": larger than 1 MiB");
+    if (text.size() > kMaxConfigBytes)
+        Refuse(path.string() + ": larger than 1 MiB");
     return text;
 }
 
@@ -162,9 +179,11 @@ GatewayConfig ParseGatewayConfig(std::string_view text, const std::filesystem::p
         for (const auto& mode : Texts(object, where, "modes")) {
             options.modes.push_back(Checked(where, [&] { return GatewayMode::Parse(mode); }));
         }
-        if (options.modes.empty()) Refuse(where + ": \"modes\" is empty");
+        if (options.modes.empty())
+            Refuse(where + ": \"modes\" is empty");
     }
-    if (!object.contains("reply")) Refuse(where + ": no \"reply\"");
+    if (!object.contains("reply"))
+        Refuse(where + ": no \"reply\"");
     options.reply = Reply(object["reply"], base);
     config.log = PathOf(object, where, "log", base);
     return config;
@@ -177,15 +196,18 @@ CdnConfig ParseCdnConfig(std::string_view text, const std::filesystem::path& bas
     CdnConfig config;
     auto& options = config.options;
     options.content = PathOf(object, where, "content", base);
-    if (options.content.empty()) Refuse(where + ": no \"content\" folder");
+    if (options.content.empty())
+        Refuse(where + ": no \"content\" folder");
     options.bound = Bound(object, where);
     if (object.contains("hosts")) {
         const auto& hosts = object["hosts"];
-        if (!hosts.is_array() || hosts.empty()) Refuse(where + ": \"hosts\" must be a non-empty array");
+        if (!hosts.is_array() || hosts.empty())
+            Refuse(where + ": \"hosts\" must be a non-empty array");
         options.hosts.clear();
         for (std::size_t i = 0; i < hosts.size(); ++i) {
             const std::string at = where + " host " + std::to_string(i);
-            if (!hosts[i].is_object()) Refuse(at + ": must be an object");
+            if (!hosts[i].is_object())
+                Refuse(at + ": must be an object");
             OnlyKeys(hosts[i], at, {"address", "port", "mount"});
             CdnHost host;
             host.address = Text(hosts[i], at, "address", host.address);
@@ -196,21 +218,25 @@ CdnConfig ParseCdnConfig(std::string_view text, const std::filesystem::path& bas
     }
     if (object.contains("faults")) {
         const auto& faults = object["faults"];
-        if (!faults.is_array()) Refuse(where + ": \"faults\" must be an array");
+        if (!faults.is_array())
+            Refuse(where + ": \"faults\" must be an array");
         for (std::size_t i = 0; i < faults.size(); ++i) {
             const std::string at = where + " fault " + std::to_string(i);
-            if (!faults[i].is_object()) Refuse(at + ": must be an object");
+            if (!faults[i].is_object())
+                Refuse(at + ": must be an object");
             OnlyKeys(faults[i], at, {"host", "path", "fault", "count"});
             CdnFaultRule rule;
             if (faults[i].contains("host")) {
                 rule.host = Number(faults[i], at, "host", 0, options.hosts.size() - 1);
             }
             rule.path = Text(faults[i], at, "path", "");
-            if (!faults[i].contains("fault")) Refuse(at + ": no \"fault\"");
+            if (!faults[i].contains("fault"))
+                Refuse(at + ": no \"fault\"");
             const std::string fault = Text(faults[i], at, "fault", "");
             rule.fault = Checked(at, [&] { return CdnFault::Parse(fault); });
             if (faults[i].contains("count")) {
-                rule.count = Number(faults[i], at, "count", 0, std::numeric_limits<std::uint64_t>::max());
+                rule.count =
+                    Number(faults[i], at, "count", 0, std::numeric_limits<std::uint64_t>::max());
             }
             options.faults.push_back(std::move(rule));
         }
@@ -226,8 +252,10 @@ std::string ToJsonLine(const GatewayConnectionLog& entry) {
                  {"idx", frame.idx},
                  {"compressed", frame.compressed},
                  {"bytes", Hex(frame.bytes)}};
-        if (frame.state) row["state"] = *frame.state;
-        if (frame.platform) row["platform"] = *frame.platform;
+        if (frame.state)
+            row["state"] = *frame.state;
+        if (frame.platform)
+            row["platform"] = *frame.platform;
         frames.push_back(std::move(row));
     }
     return Line({{"kind", "connection"},

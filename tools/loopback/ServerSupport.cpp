@@ -8,8 +8,7 @@ asio::ip::address_v4 LoopbackAddress(const std::string& owner, const std::string
     std::error_code error;
     const auto address = asio::ip::make_address_v4(text, error);
     if (error || (address.to_uint() >> 24) != 127) {
-        throw std::invalid_argument(owner + ": \"" + text +
-                                    "\" is not an address in 127.0.0.0/8");
+        throw std::invalid_argument(owner + ": \"" + text + "\" is not an address in 127.0.0.0/8");
     }
     return address;
 }

@@ -18,8 +18,8 @@ void Listen(asio::ip::tcp::acceptor& acceptor, const std::string& owner,
             const asio::ip::address_v4& address, std::uint16_t port);
 
 inline std::chrono::milliseconds Since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - start);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start);
 }
 
 inline std::string Text(const asio::ip::tcp::endpoint& endpoint) {
