@@ -92,7 +92,7 @@ struct TerrainCamera {
 inline TerrainCamera RandomCamera(std::mt19937& rng, CameraPlace place) {
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     TerrainCamera camera;
-    glm::vec3 target;
+    glm::vec3 target(0.0f);
     switch (place) {
         case CameraPlace::Inside:
             camera.position = {unit(rng) * 512.0f, 20.0f + unit(rng) * 40.0f, unit(rng) * 512.0f};

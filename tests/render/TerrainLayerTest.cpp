@@ -61,6 +61,17 @@ TEST(TerrainLayerCellWord, EachFieldRoundTripsAndMasksToItsWidth) {
     }
 }
 
+// The example of docs/render.md.
+TEST(TerrainLayerCellWord, TheDocumentedExample) {
+    TerrainLayerCell cell((37u << 16) | 0x8000u | 2u);
+    EXPECT_EQ(cell.info, 0x00258002u);
+    cell.set_neighborUpLod(1);
+    cell.set_neighborDownLod(2);
+    cell.set_neighborLeftLod(2);
+    cell.set_neighborRightLod(3);
+    EXPECT_EQ(cell.info, 0x0025B48Au);
+}
+
 TEST(TerrainLayerCellWord, CompareToLooksAtTheLevelAlone) {
     const TerrainLayerCell low(0xFFFF8001u);   // level 1, every other bit set
     const TerrainLayerCell high(0x00000003u);  // level 3, nothing else

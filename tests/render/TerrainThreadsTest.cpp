@@ -3,6 +3,7 @@
 // expansion and culling against their scalar references.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -58,6 +59,47 @@ TEST_F(TerrainThreads, FlatPassMatchesItsReferenceAndTheQuadtreeOverAThousandCam
         planes.Dispose();
     }
     EXPECT_GT(seen, 1000 * 100);  // the cameras do see the terrain
+}
+
+// One frame as the scheduler chains it: cleared counts, the level pass, then the gathering and
+// the neighbour filter, each on the handle of the one before.
+TEST_F(TerrainThreads, AFrameChainGathersLevelOrderedCellsWithTheirNeighbourLevels) {
+    rendertest::TerrainGrid grid;
+    rendertest::LevelOutputs out;
+    std::mt19937 rng(3);
+    const rendertest::TerrainCamera camera = rendertest::RandomCamera(rng, rendertest::CameraPlace::Inside);
+    NativeArray<engine::Plane> planes = rendertest::FrustumPlanes(camera.worldToClip);
+    engine::JobHandle levels = JobSystem::ScheduleParallelFor(
+        rendertest::FlatJob(grid, out, planes, camera.position), grid.kCells, 64);
+    engine::JobHandle combine =
+        JobSystem::Schedule(TerrainLayerCombine{out.visibleCells, out.instanceCounts}, levels);
+    JobSystem::Schedule(TerrainLayerFilter{out.visibleCells, out.cellLods, out.instanceCounts, 64},
+                        combine)
+        .Complete();
+    int32_t total = 0;
+    for (int32_t level = 0; level < 5; ++level) {
+        total += out.instanceCounts[level];
+    }
+    ASSERT_GT(total, 0);
+    const auto lodAt = [&](int32_t row, int32_t column) {
+        return static_cast<uint32_t>(out.cellLods[std::clamp(row, 0, 63) * 64 + std::clamp(column, 0, 63)]);
+    };
+    for (int32_t i = 0; i < total; ++i) {
+        const TerrainLayerCell cell = out.visibleCells[i];
+        if (i > 0) {
+            ASSERT_LE(out.visibleCells[i - 1].lod(), cell.lod()) << i;
+        }
+        const auto c = static_cast<int32_t>(cell.index());
+        const int32_t row = c / 64;
+        const int32_t column = c % 64;
+        ASSERT_EQ(cell.visible(), 1u);
+        ASSERT_EQ(cell.lod(), lodAt(row, column));
+        ASSERT_EQ(cell.neighborUpLod(), lodAt(row, column + 1) & 7u) << c;
+        ASSERT_EQ(cell.neighborDownLod(), lodAt(row, column - 1) & 7u) << c;
+        ASSERT_EQ(cell.neighborLeftLod(), lodAt(row - 1, column) & 7u) << c;
+        ASSERT_EQ(cell.neighborRightLod(), lodAt(row + 1, column) & 7u) << c;
+    }
+    planes.Dispose();
 }
 
 TEST_F(TerrainThreads, DetailExpansionAndCullingMatchTheirReferences) {
