@@ -110,7 +110,8 @@ void BM_TerrainLevelQuadtreeJob(benchmark::State& state) {
     for (auto _ : state) {
         const size_t c = frame++ % s.cameras.size();
         ClearCounts(s.out);
-        JobSystem::Schedule(rendertest::TreeJob(s.grid, s.out, s.frustums[c], s.cameras[c].position))
+        JobSystem::Schedule(
+            rendertest::TreeJob(s.grid, s.out, s.frustums[c], s.cameras[c].position))
             .Complete();
     }
     state.SetLabel(PlaceName(state.range(0)));
@@ -204,8 +205,14 @@ struct CullingScene {
         planes.Dispose();
     }
     TerrainDetailCullingJob Job() const {
-        return {kept, out, all, kCount, {0.5f, 0.5f, 0.5f, 1e30f}, {1.0f, 1.0f, 1.0f, 0.0f},
-                camera.position, planes};
+        return {kept,
+                out,
+                all,
+                kCount,
+                {0.5f, 0.5f, 0.5f, 1e30f},
+                {1.0f, 1.0f, 1.0f, 0.0f},
+                camera.position,
+                planes};
     }
 };
 

@@ -75,8 +75,8 @@ TEST_F(ParallelWriters, NativeListBoundedAppendEndsFull) {
     std::vector<int32_t> values(bounded.GetUnsafePtr(), bounded.GetUnsafePtr() + capacity);
     std::sort(values.begin(), values.end());
     EXPECT_TRUE(std::adjacent_find(values.begin(), values.end()) == values.end());
-    EXPECT_TRUE(std::all_of(values.begin(), values.end(),
-                            [&](int32_t v) { return v >= 0 && v < total; }));
+    EXPECT_TRUE(
+        std::all_of(values.begin(), values.end(), [&](int32_t v) { return v >= 0 && v < total; }));
     bounded.Dispose();
 
     // On one thread: the appends up to the capacity fit, the next one is refused and leaves

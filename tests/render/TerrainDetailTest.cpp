@@ -60,8 +60,8 @@ TEST(TerrainDetailMatrix, WordsEqualTheIndependentModel) {
         uint32_t words[12];
         std::memcpy(words, &m, sizeof words);
         for (int i = 0; i < 12; ++i) {
-            EXPECT_EQ(words[i], c.words[i]) << "(" << c.x << ", " << c.y << ", " << c.k
-                                            << ") float " << i;
+            EXPECT_EQ(words[i], c.words[i])
+                << "(" << c.x << ", " << c.y << ", " << c.k << ") float " << i;
         }
         // Floats 9 .. 11 are the position: within half a unit of the point on x and z.
         const glm::vec3 p = m.position();
@@ -90,8 +90,7 @@ TEST(TerrainDetailMatrix, AStraightDownTexelGivesAFiniteUpsideDownMatrix) {
 TEST(TerrainDetailMath, RandomHashesMatchTheModelsBitVectors) {
     for (const expected::StateCase& c : expected::kStateCases) {
         const float x = FromBits(c.input);
-        EXPECT_EQ(Bits(TerrainDetailCullingJob::rand3dTo1dState({x, 99.0f, -4.0f})), c.output)
-            << x;
+        EXPECT_EQ(Bits(TerrainDetailCullingJob::rand3dTo1dState({x, 99.0f, -4.0f})), c.output) << x;
     }
 }
 
@@ -102,7 +101,8 @@ TEST(TerrainDetailMath, OctahedralCodesDecodeToUnitVectors) {
             const float u = static_cast<float>(b) / 255.0f * 2.0f - 1.0f;
             const float v = static_cast<float>(a) / 255.0f * 2.0f - 1.0f;
             const glm::vec3 n = InitializeTerrainDetail::OctahedronToUnitVector({u, v});
-            const double length = std::sqrt(double{n.x} * n.x + double{n.y} * n.y + double{n.z} * n.z);
+            const double length =
+                std::sqrt(double{n.x} * n.x + double{n.y} * n.y + double{n.z} * n.z);
             ASSERT_NEAR(length, 1.0, 1e-6) << b << ", " << a;
             ASSERT_FALSE(n.x == 0.0f && n.y == 0.0f && n.z == 1.0f) << b << ", " << a;
             if (n.x == 0.0f && n.y == 0.0f && n.z == -1.0f) {
@@ -124,8 +124,8 @@ TEST(TerrainDetailMath, FromToRotationTurnsFromOntoTo) {
     for (int i = 0; i < 2000; ++i) {
         const glm::vec3 f = glm::normalize(glm::vec3(normal(rng), normal(rng), normal(rng)));
         const glm::vec3 t = glm::normalize(glm::vec3(normal(rng), normal(rng), normal(rng)));
-        const TerrainDetailMatrix3 m =
-            InitializeTerrainDetail::QuaternionToMatrix(InitializeTerrainDetail::QuaternionFromToRotation(f, t));
+        const TerrainDetailMatrix3 m = InitializeTerrainDetail::QuaternionToMatrix(
+            InitializeTerrainDetail::QuaternionFromToRotation(f, t));
         const glm::vec3 r = Apply(m, f);
         ASSERT_NEAR(r.x, t.x, 1e-5f) << i;
         ASSERT_NEAR(r.y, t.y, 1e-5f) << i;
@@ -135,12 +135,14 @@ TEST(TerrainDetailMath, FromToRotationTurnsFromOntoTo) {
 
 TEST(TerrainDetailMath, ParallelAndOppositeVectorsGiveIdentityAndHalfTurn) {
     const glm::vec3 up(0.0f, 1.0f, 0.0f);
-    const TerrainDetailQuaternion same = InitializeTerrainDetail::QuaternionFromToRotation(up, up * 3.0f);
+    const TerrainDetailQuaternion same =
+        InitializeTerrainDetail::QuaternionFromToRotation(up, up * 3.0f);
     EXPECT_EQ(same.w, 1.0f);
     EXPECT_EQ(same.x, 0.0f);
     EXPECT_EQ(same.y, 0.0f);
     EXPECT_EQ(same.z, 0.0f);
-    const TerrainDetailQuaternion opposite = InitializeTerrainDetail::QuaternionFromToRotation(up, -up);
+    const TerrainDetailQuaternion opposite =
+        InitializeTerrainDetail::QuaternionFromToRotation(up, -up);
     EXPECT_EQ(opposite.w, 0.0f);
     EXPECT_EQ(opposite.x, 1.0f);
     EXPECT_EQ(opposite.y, 0.0f);
@@ -189,7 +191,8 @@ TEST(TerrainDetailInitialize, CountsExpandIntoMatricesThatDifferOnlyThroughK) {
     for (int32_t k = 0; k < 3; ++k) {
         job.CalculateDetailLocal2WorldMatrix3X4(X, Y, k, want[k].p1, want[k].p2, want[k].p3);
     }
-    EXPECT_EQ(rendertest::SortedWords(list.GetUnsafePtr(), 3), rendertest::SortedWords(want.data(), 3));
+    EXPECT_EQ(rendertest::SortedWords(list.GetUnsafePtr(), 3),
+              rendertest::SortedWords(want.data(), 3));
     EXPECT_FALSE(want[0] == want[1]);
     EXPECT_FALSE(want[1] == want[2]);
 
@@ -243,8 +246,8 @@ struct BandCase {
 
 TEST(TerrainDetailCulling, DistanceBandsThinByTheHash) {
     // e = 1 against the thresholds (1/100, 1/400, 1/900) x d2: bands end at 10, 20 and 30.
-    const BandCase cases[] = {{5.0f, 0.3f}, {15.0f, 0.5f}, {25.0f, 0.8f}, {35.0f, 2.0f},
-                              {300.0f, 2.0f}};
+    const BandCase cases[] = {
+        {5.0f, 0.3f}, {15.0f, 0.5f}, {25.0f, 0.8f}, {35.0f, 2.0f}, {300.0f, 2.0f}};
     NativeArray<engine::Plane> planes = OpenPlanes();
     const int32_t count = 256;
     NativeList<TerrainDetailMatrix> all(count, Allocator::Persistent);
@@ -261,8 +264,14 @@ TEST(TerrainDetailCulling, DistanceBandsThinByTheHash) {
             all.Add(m);
         }
         kept[0] = 0;
-        TerrainDetailCullingJob job{kept, out, all, count, {0.5f, 0.5f, 0.5f, 1.0f},
-                                    {0.01f, 0.0025f, 1.0f / 900.0f, 0.0f}, camera, planes};
+        TerrainDetailCullingJob job{kept,
+                                    out,
+                                    all,
+                                    count,
+                                    {0.5f, 0.5f, 0.5f, 1.0f},
+                                    {0.01f, 0.0025f, 1.0f / 900.0f, 0.0f},
+                                    camera,
+                                    planes};
         JobSystem::ScheduleParallelFor(job, count, 16).Complete();
         int32_t survivors = 0;
         for (int32_t i = 0; i < count; ++i) {
@@ -299,8 +308,9 @@ TEST(TerrainDetailCulling, BoxesOutsideTheFrustumAndStaleCountsAreDropped) {
     NativeArray<int32_t> kept(1, Allocator::Persistent);
     // Every instance in the nearest band with a threshold of 0 would survive the hash, so only
     // the box test drops: x = -5 lies outside.
-    TerrainDetailCullingJob job{kept, out, all, 4, {0.5f, 0.5f, 0.5f, 1.0f},
-                                {0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, planes};
+    TerrainDetailCullingJob job{
+        kept,  out, all, 4, {0.5f, 0.5f, 0.5f, 1.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f},
+        planes};
     JobSystem::ScheduleParallelFor(job, 4, 1).Complete();
     int32_t expectedKept = 0;
     for (int32_t i = 0; i < 4; ++i) {

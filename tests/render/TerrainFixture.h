@@ -41,7 +41,8 @@ void RunIndices(J job, int32_t length) {
 inline NativeTexture MakeTexture(int32_t width, int32_t height,
                                  const std::vector<engine::Color32>& texels) {
     NativeTexture texture;
-    texture.colors = engine::NativeArray<engine::Color32>(width * height, engine::Allocator::Persistent);
+    texture.colors =
+        engine::NativeArray<engine::Color32>(width * height, engine::Allocator::Persistent);
     for (int32_t i = 0; i < width * height; ++i) {
         texture.colors[i] = texels[static_cast<size_t>(i)];
     }
@@ -60,9 +61,9 @@ inline std::vector<engine::Color32> HillTexels(int32_t width, int32_t height, ui
             const double h = 0.5 + 0.3 * std::sin(x * 0.11) * std::cos(y * 0.07) +
                              0.15 * std::sin((x + y) * 0.23);
             const int code = std::clamp(static_cast<int>(h * 255.0), 0, 255);
-            texels[static_cast<size_t>(y * width + x)] = {
-                static_cast<uint8_t>(code), static_cast<uint8_t>(noise(rng)),
-                static_cast<uint8_t>(noise(rng)), 255};
+            texels[static_cast<size_t>(y * width + x)] = {static_cast<uint8_t>(code),
+                                                          static_cast<uint8_t>(noise(rng)),
+                                                          static_cast<uint8_t>(noise(rng)), 255};
         }
     }
     return texels;
@@ -134,8 +135,8 @@ struct TerrainGrid {
     engine::NativeArray<TerrainLayerCellBounds> parentOS{kNodes, engine::Allocator::Persistent};
     engine::NativeArray<TerrainLayerCellBounds> parentWS{kNodes, engine::Allocator::Persistent};
     // Uniform scale 2 and a shift: exact in float, so a node's world box holds its cells' boxes.
-    glm::mat4 objectToWorld = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, -8.0f, 0.0f)),
-                                         glm::vec3(2.0f));
+    glm::mat4 objectToWorld =
+        glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, -8.0f, 0.0f)), glm::vec3(2.0f));
 
     TerrainGrid() {
         texture = MakeTexture(kTexels, kTexels, HillTexels(kTexels, kTexels, 9));
@@ -145,14 +146,18 @@ struct TerrainGrid {
         std::sort(mortonId2CellId.GetUnsafePtr(), mortonId2CellId.GetUnsafePtr() + kCells,
                   MortonCodeUtils::MortonCodeComparer{mortonCodes});
         RunIndices(TerrainLayerSetMapping{cellId2MortonId, mortonId2CellId}, kCells);
-        TerrainLayerBuildBoundsOS os{boundsOS, R, 2.0f, {256.0f, 30.0f, 256.0f}, {4.0f, 1.0f, 4.0f},
-                                     texture, texture.texelSize, mortonId2CellId};
+        TerrainLayerBuildBoundsOS os{boundsOS,
+                                     R,
+                                     2.0f,
+                                     {256.0f, 30.0f, 256.0f},
+                                     {4.0f, 1.0f, 4.0f},
+                                     texture,
+                                     texture.texelSize,
+                                     mortonId2CellId};
         RunIndices(os, kCells);
-        RunIndices(TerrainLayerBuildBoundsWS{boundsOS, boundsWS, objectToWorld},
-                               kCells);
+        RunIndices(TerrainLayerBuildBoundsWS{boundsOS, boundsWS, objectToWorld}, kCells);
         BuildTree();
-        RunIndices(TerrainLayerBuildParentBoundsWS{parentOS, parentWS, objectToWorld},
-                               kNodes);
+        RunIndices(TerrainLayerBuildParentBoundsWS{parentOS, parentWS, objectToWorld}, kNodes);
     }
     TerrainGrid(const TerrainGrid&) = delete;
     TerrainGrid& operator=(const TerrainGrid&) = delete;
@@ -239,17 +244,24 @@ struct LevelSettings {
 inline TerrainLayerLodUpdate FlatJob(const TerrainGrid& grid, const LevelOutputs& out,
                                      const engine::NativeArray<engine::Plane>& planes,
                                      const glm::vec3& camera, const LevelSettings& s = {}) {
-    return {grid.boundsWS,       planes,        grid.mortonId2CellId, out.cellLods,
-            out.visibleCells,    out.instanceCounts, s.startLevel,   s.relativeDistance2,
-            camera};
+    return {grid.boundsWS,      planes,       grid.mortonId2CellId, out.cellLods, out.visibleCells,
+            out.instanceCounts, s.startLevel, s.relativeDistance2,  camera};
 }
 
 inline TerrainLayerLodUpdate2 TreeJob(const TerrainGrid& grid, const LevelOutputs& out,
                                       const engine::NativeArray<engine::Plane>& planes,
                                       const glm::vec3& camera, const LevelSettings& s = {}) {
-    return {grid.parentWS,     grid.boundsWS,     planes,        grid.mortonId2CellId,
-            grid.cellId2MortonId, out.cellLods,   out.visibleCells, out.instanceCounts,
-            s.startLevel,      s.relativeDistance2, camera};
+    return {grid.parentWS,
+            grid.boundsWS,
+            planes,
+            grid.mortonId2CellId,
+            grid.cellId2MortonId,
+            out.cellLods,
+            out.visibleCells,
+            out.instanceCounts,
+            s.startLevel,
+            s.relativeDistance2,
+            camera};
 }
 
 // The flat pass written out plainly: cull each Morton position's box, level from the
@@ -272,7 +284,8 @@ inline void ReferenceFlatPass(const TerrainGrid& grid, LevelOutputs& out,
         const uint32_t c = grid.mortonId2CellId[m];
         out.cellLods[static_cast<int32_t>(c)] = static_cast<uint8_t>(level);
         const int32_t k = out.instanceCounts[level]++;
-        out.visibleCells[(level + 1) * kBlock + k] = (c << 16) | 0x8000u | static_cast<uint32_t>(level);
+        out.visibleCells[(level + 1) * kBlock + k] =
+            (c << 16) | 0x8000u | static_cast<uint32_t>(level);
     }
 }
 
@@ -340,7 +353,8 @@ struct DetailScene {
 };
 
 // Matrices as sortable word rows, for comparing outputs whose order is not fixed.
-inline std::vector<std::array<uint32_t, 12>> SortedWords(const TerrainDetailMatrix* m, int32_t count) {
+inline std::vector<std::array<uint32_t, 12>> SortedWords(const TerrainDetailMatrix* m,
+                                                         int32_t count) {
     std::vector<std::array<uint32_t, 12>> rows(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
         std::memcpy(rows[static_cast<size_t>(i)].data(), &m[i], sizeof(TerrainDetailMatrix));
@@ -361,8 +375,8 @@ inline int32_t ReferenceCulling(const TerrainDetailCullingJob& job, TerrainDetai
         const glm::vec4& h = job.terrain_DetailScreenRelativeTransitionHeight2;
         const float f = e > h.x * d2 ? 0.3f : e > h.y * d2 ? 0.5f : e > h.z * d2 ? 0.8f : 1.0f;
         if (f == 1.0f || f > TerrainDetailCullingJob::rand3dTo1dState(p) ||
-            !CullingUtility::TestPlanesAABB(job.viewFrustum,
-                                            FrustumBounds(p, glm::vec3(job.terrain_DetailExtents)))) {
+            !CullingUtility::TestPlanesAABB(
+                job.viewFrustum, FrustumBounds(p, glm::vec3(job.terrain_DetailExtents)))) {
             continue;
         }
         out[kept++] = m;

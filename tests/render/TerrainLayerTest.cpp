@@ -124,8 +124,8 @@ TEST(TerrainLayerBounds, ObjectBoxesMatchABruteForceScanOfTheTexels) {
     for (int32_t y = 0; y < b.height; ++y) {
         for (int32_t x = 0; x < b.width; ++x) {
             const engine::Color32 t = texels[static_cast<size_t>(y * b.width + x)];
-            const float h = static_cast<float>(t.r) / 255.0f +
-                            static_cast<float>(t.g) / 255.0f * 0.003921569f;
+            const float h =
+                static_cast<float>(t.r) / 255.0f + static_cast<float>(t.g) / 255.0f * 0.003921569f;
             for (int32_t row = 0; row < b.R; ++row) {
                 const int32_t x0 = static_cast<int32_t>(std::floor(b.P * static_cast<float>(row)));
                 if (x < x0 || x >= x0 + 3) {
@@ -148,8 +148,8 @@ TEST(TerrainLayerBounds, ObjectBoxesMatchABruteForceScanOfTheTexels) {
     NativeArray<FrustumBounds> ws(cells, Allocator::Persistent);
     const glm::vec3 scale(1.5f, 1.0f, 2.0f);
     for (const float H : {0.5f, 1.0f}) {
-        TerrainLayerBuildBoundsOS job{os,      b.R,               b.P,  {300.0f, H, 400.0f}, scale,
-                                      texture, texture.texelSize, order};
+        TerrainLayerBuildBoundsOS job{
+            os, b.R, b.P, {300.0f, H, 400.0f}, scale, texture, texture.texelSize, order};
         JobSystem::ScheduleParallelFor(job, cells + 5, 64).Complete();
         int32_t inverted = 0;
         for (int32_t m = 0; m < cells; ++m) {
@@ -180,7 +180,8 @@ TEST(TerrainLayerBounds, ObjectBoxesMatchABruteForceScanOfTheTexels) {
 
     glm::mat4 toWorld = glm::rotate(glm::mat4(1.0f), 0.7f, glm::vec3(0.3f, 1.0f, -0.2f));
     toWorld[3] = glm::vec4(10.0f, -3.0f, 7.5f, 1.0f);
-    JobSystem::ScheduleParallelFor(TerrainLayerBuildBoundsWS{os, ws, toWorld}, cells, 64).Complete();
+    JobSystem::ScheduleParallelFor(TerrainLayerBuildBoundsWS{os, ws, toWorld}, cells, 64)
+        .Complete();
     for (int32_t m = 0; m < cells; ++m) {
         ASSERT_TRUE(ws[m] == BoundsExtensions::CalculateWorldBound(os[m], toWorld)) << m;
     }
@@ -226,8 +227,8 @@ TEST(TerrainLayerLevels, LevelStepsFollowTheThresholds) {
     // Thresholds 10^2, 20^2, 30^2, 40^2.
     const glm::vec4 thresholds(100.0f, 400.0f, 900.0f, 1600.0f);
     const LevelCase cases[] = {
-        {0, 5.0f, 0},  {0, 15.0f, 1},  {0, 25.0f, 2}, {0, 35.0f, 3}, {0, 45.0f, 4},
-        {1, 5.0f, 1},  {1, 35.0f, 4},  {1, 45.0f, 4}, {3, 25.0f, 4}, {-1, 5.0f, 0},
+        {0, 5.0f, 0},   {0, 15.0f, 1},  {0, 25.0f, 2},  {0, 35.0f, 3}, {0, 45.0f, 4},
+        {1, 5.0f, 1},   {1, 35.0f, 4},  {1, 45.0f, 4},  {3, 25.0f, 4}, {-1, 5.0f, 0},
         {-1, 15.0f, 0}, {-1, 25.0f, 1}, {-9, 45.0f, 0},
     };
     NativeArray<engine::Plane> planes = OpenFrustum();
@@ -241,8 +242,8 @@ TEST(TerrainLayerLevels, LevelStepsFollowTheThresholds) {
         std::fill(list.GetUnsafePtr(), list.GetUnsafePtr() + kListLength, TerrainLayerCell());
         std::memset(counts.GetUnsafePtr(), 0, sizeof(int32_t) * 5);
         boxes[0] = FrustumBounds({t.distance, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
-        TerrainLayerLodUpdate job{boxes, planes,       order,      lods,
-                                  list,  counts, t.startLevel, thresholds, {0.0f, 0.0f, 0.0f}};
+        TerrainLayerLodUpdate job{
+            boxes, planes, order, lods, list, counts, t.startLevel, thresholds, {0.0f, 0.0f, 0.0f}};
         JobSystem::ScheduleParallelFor(job, 3, 1).Complete();
         EXPECT_EQ(lods[6], t.level) << t.startLevel << " at " << t.distance;
         for (int32_t level = 0; level < 5; ++level) {
@@ -293,7 +294,8 @@ TEST(TerrainLayerQuadtree, ANodeWhollyInsideTakesItsRunUntested) {
     rendertest::TerrainGrid grid;
     rendertest::LevelOutputs out;
     // The frustum holds the whole terrain; the cells of the first leaf get boxes off screen.
-    NativeArray<engine::Plane> planes = BoxFrustum({-100.0f, -100.0f, -100.0f}, {1200.0f, 500.0f, 1200.0f});
+    NativeArray<engine::Plane> planes =
+        BoxFrustum({-100.0f, -100.0f, -100.0f}, {1200.0f, 500.0f, 1200.0f});
     for (int32_t m = 0; m < 16; ++m) {
         grid.boundsWS[m].center = {5000.0f, 0.0f, 5000.0f};
     }
@@ -321,7 +323,8 @@ TEST(TerrainLayerQuadtree, ANodeOutsideStops) {
     // The frustum cuts the terrain (world x 0 .. 512) at x = 400, so the root is neither inside
     // nor outside; node 1's box (Morton positions 0 .. 1023) is moved off screen while its
     // cells stay in view.
-    NativeArray<engine::Plane> box = BoxFrustum({-100.0f, -100.0f, -100.0f}, {400.0f, 500.0f, 1200.0f});
+    NativeArray<engine::Plane> box =
+        BoxFrustum({-100.0f, -100.0f, -100.0f}, {400.0f, 500.0f, 1200.0f});
     rendertest::LevelOutputs flat;
     rendertest::RunIndices(FlatJob(grid, flat, box, {256.0f, 50.0f, 256.0f}), grid.kCells);
     grid.parentWS[1].boundingBox.center = {-5000.0f, 0.0f, 0.0f};
@@ -350,7 +353,8 @@ TEST(TerrainLayerList, CombineCopiesTheBlocksLevelByLevel) {
     for (int32_t level = 0; level < 5; ++level) {
         counts[level] = perLevel[level];
         for (int32_t k = 0; k < perLevel[level]; ++k) {
-            list[(level + 1) * kBlock + k] = (static_cast<uint32_t>(10 * level + k) << 16) | 0x8000u | level;
+            list[(level + 1) * kBlock + k] =
+                (static_cast<uint32_t>(10 * level + k) << 16) | 0x8000u | level;
         }
     }
     JobSystem::Schedule(TerrainLayerCombine{list, counts}).Complete();
@@ -519,13 +523,13 @@ TEST(TerrainLayerList, StaleCountsStayInsideTheList) {
 TEST(TerrainLayerErrors, AZeroGridSizeRaisesArgumentError) {
     NativeArray<uint16_t> ids(4, Allocator::Persistent);
     NativeArray<uint32_t> codes(4, Allocator::Persistent);
-    EXPECT_THROW(JobSystem::ScheduleFor(TerrainLayerRegisterMortonCode{ids, codes, 0}, 4).Complete(),
-                 engine::ArgumentError);
+    EXPECT_THROW(
+        JobSystem::ScheduleFor(TerrainLayerRegisterMortonCode{ids, codes, 0}, 4).Complete(),
+        engine::ArgumentError);
     NativeArray<FrustumBounds> boxes(4, Allocator::Persistent);
     NativeTexture texture;
-    EXPECT_THROW(JobSystem::ScheduleFor(TerrainLayerBuildBoundsOS{boxes, 0, 1.0f, {}, {}, texture,
-                                                                  {}, ids},
-                                        4)
+    EXPECT_THROW(JobSystem::ScheduleFor(
+                     TerrainLayerBuildBoundsOS{boxes, 0, 1.0f, {}, {}, texture, {}, ids}, 4)
                      .Complete(),
                  engine::ArgumentError);
     NativeArray<TerrainLayerCell> list(kListLength, Allocator::Persistent);

@@ -67,7 +67,8 @@ TEST_F(TerrainThreads, AFrameChainGathersLevelOrderedCellsWithTheirNeighbourLeve
     rendertest::TerrainGrid grid;
     rendertest::LevelOutputs out;
     std::mt19937 rng(3);
-    const rendertest::TerrainCamera camera = rendertest::RandomCamera(rng, rendertest::CameraPlace::Inside);
+    const rendertest::TerrainCamera camera =
+        rendertest::RandomCamera(rng, rendertest::CameraPlace::Inside);
     NativeArray<engine::Plane> planes = rendertest::FrustumPlanes(camera.worldToClip);
     engine::JobHandle levels = JobSystem::ScheduleParallelFor(
         rendertest::FlatJob(grid, out, planes, camera.position), grid.kCells, 64);
@@ -82,7 +83,8 @@ TEST_F(TerrainThreads, AFrameChainGathersLevelOrderedCellsWithTheirNeighbourLeve
     }
     ASSERT_GT(total, 0);
     const auto lodAt = [&](int32_t row, int32_t column) {
-        return static_cast<uint32_t>(out.cellLods[std::clamp(row, 0, 63) * 64 + std::clamp(column, 0, 63)]);
+        return static_cast<uint32_t>(
+            out.cellLods[std::clamp(row, 0, 63) * 64 + std::clamp(column, 0, 63)]);
     };
     for (int32_t i = 0; i < total; ++i) {
         const TerrainLayerCell cell = out.visibleCells[i];

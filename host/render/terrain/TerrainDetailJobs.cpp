@@ -156,8 +156,7 @@ void InitializeTerrainDetail::CalculateDetailLocal2WorldMatrix3X4(int32_t baseX,
     const glm::vec2 uv(Y / D, X / D);
     const glm::vec4 texel = UnsafeExtensions::Sample(terrain_PackTexture, uv);
     const float h = DecodeFloatRG({texel.x, texel.y});
-    const glm::vec3 v =
-        OctahedronToUnitVector({texel.z * 2.0f - 1.0f, texel.w * 2.0f - 1.0f});
+    const glm::vec3 v = OctahedronToUnitVector({texel.z * 2.0f - 1.0f, texel.w * 2.0f - 1.0f});
     const TerrainDetailMatrix3 N =
         QuaternionToMatrix(QuaternionFromToRotation({0.0f, 1.0f, 0.0f}, {v.x, v.z, v.y}));
 
@@ -182,8 +181,7 @@ void InitializeTerrainDetail::CalculateDetailLocal2WorldMatrix3X4(int32_t baseX,
 void InitializeTerrainDetail::Execute(int32_t index) const {
     const int32_t n = terrain_DetailResolutionPerPatch;
     // n^2 wraps in 32 bits as the scheduler's arithmetic does.
-    const auto points =
-        static_cast<int32_t>(static_cast<uint32_t>(n) * static_cast<uint32_t>(n));
+    const auto points = static_cast<int32_t>(static_cast<uint32_t>(n) * static_cast<uint32_t>(n));
     if (points < 0) {
         return;
     }

@@ -65,9 +65,9 @@ struct InitializeTerrainDetail {
     glm::vec3 terrain_DetailMaxScale{0.0f};
     glm::vec3 terrain_DetailMinScale{0.0f};
     glm::vec3 terrainSize{0.0f};
-    glm::vec3 terrainPos{0.0f};                      // the terrain's corner
+    glm::vec3 terrainPos{0.0f};                     // the terrain's corner
     glm::vec4 terrain_PackTexture_TexelSize{0.0f};  // not read
-    NativeTexture terrain_PackTexture;               // r, g: height; b, a: octahedral normal
+    NativeTexture terrain_PackTexture;              // r, g: height; b, a: octahedral normal
     // Instance count per point, n x n bytes per patch, point (lx, ly) at lx x n + ly.
     engine::NativeArray<uint8_t> terrain_DetailPatchInfo;
     engine::NativeArray<int32_t> terrain_DetailPatchId;  // patch row x R + patch column
@@ -96,7 +96,7 @@ struct TerrainDetailCullingJob {
     engine::NativeArray<int32_t> instanceCount;  // element 0 counts the survivors; zeroed first
     engine::NativeArray<TerrainDetailMatrix> terrain_DetailMatrices;  // the survivors
     engine::NativeList<TerrainDetailMatrix> terrain_AllPatchDetailData;
-    int32_t terrain_DetailCount = 0;       // instances to examine
+    int32_t terrain_DetailCount = 0;        // instances to examine
     glm::vec4 terrain_DetailExtents{0.0f};  // xyz: half size of the box; w: size term
     glm::vec4 terrain_DetailScreenRelativeTransitionHeight2{0.0f};  // xyz: thresholds
     glm::vec3 _CameraPosition{0.0f};

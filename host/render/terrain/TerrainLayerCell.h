@@ -42,9 +42,7 @@ struct TerrainLayerCell {
     }
 
 private:
-    uint32_t Get(uint32_t shift, uint32_t width) const {
-        return (info >> shift) & Mask(width);
-    }
+    uint32_t Get(uint32_t shift, uint32_t width) const { return (info >> shift) & Mask(width); }
     void Set(uint32_t shift, uint32_t width, uint32_t v) {
         info = (info & ~(Mask(width) << shift)) | ((v & Mask(width)) << shift);
     }
@@ -61,7 +59,7 @@ struct TerrainLayerCellBounds {
     uint16_t startId = 0;      // first Morton position covered
     uint16_t resolution2 = 0;  // cells covered: the node's side squared
     bytebool visible;
-    bytebool isLeave;          // a leaf: its cells are tested one by one
+    bytebool isLeave;  // a leaf: its cells are tested one by one
     FrustumBounds boundingBox;
 };
 

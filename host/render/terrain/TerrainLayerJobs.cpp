@@ -121,7 +121,8 @@ void TerrainLayerBuildParentBoundsWS::Execute(int32_t index) const {
         return;
     }
     TerrainLayerCellBounds node = cullBoundsOS[index];
-    node.boundingBox = BoundsExtensions::CalculateWorldBound(node.boundingBox, terrain_ObjectToWorld);
+    node.boundingBox =
+        BoundsExtensions::CalculateWorldBound(node.boundingBox, terrain_ObjectToWorld);
     cullBoundsWS[index] = node;
 }
 
@@ -161,14 +162,14 @@ void TerrainLayerLodUpdate::Execute(int32_t index) const {
     }
     const FrustumBounds& box = cullBoundsWS[index];
     if (CullingUtility::TestPlanesAABB(viewFrustum, box)) {
-        const TerrainLayerLevelSteps steps{cellLods,  visibleCells,      instanceCounts,
+        const TerrainLayerLevelSteps steps{cellLods,   visibleCells,      instanceCounts,
                                            startLevel, relativeDistance2, cameraPos};
         steps.Apply(mortonId2CellId[index], box);
     }
 }
 
 void TerrainLayerLodUpdate2::Execute() const {
-    const TerrainLayerLevelSteps steps{cellLods,  visibleCells,      instanceCounts,
+    const TerrainLayerLevelSteps steps{cellLods,   visibleCells,      instanceCounts,
                                        startLevel, relativeDistance2, cameraPos};
     Visit(0, steps);
 }

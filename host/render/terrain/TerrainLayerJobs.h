@@ -98,9 +98,9 @@ struct TerrainLayerBuildParentBoundsWS {
 // The level of a visible cell from the squared distance of its world box's centre to the
 // camera, and its append to the level's block.
 struct TerrainLayerLevelSteps {
-    engine::NativeArray<uint8_t> cellLods;                // by cell id
+    engine::NativeArray<uint8_t> cellLods;               // by cell id
     engine::NativeArray<TerrainLayerCell> visibleCells;  // six blocks
-    engine::NativeArray<int32_t> instanceCounts;          // five counts
+    engine::NativeArray<int32_t> instanceCounts;         // five counts
     int32_t startLevel = 0;
     glm::vec4 relativeDistance2{0.0f};
     glm::vec3 cameraPos{0.0f};
