@@ -11,6 +11,7 @@
 #include "host/render/UnsafeExtensions.h"
 #include "host/render/terrain/TerrainTexts.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Mathf.h"
 #include "platform/jobs/Atomic.h"
 #include "platform/jobs/TextFormat.h"
 
@@ -55,12 +56,13 @@ void TerrainLayerBuildBoundsOS::GetMinMaxHeight(const glm::ivec2& start, int32_t
     max = -3.4028235e38f;
     for (int32_t i = 0; i < n; ++i) {
         for (int32_t j = 0; j < n; ++j) {
-            const int32_t x = start.x + i;
-            const int32_t y = start.y + j;
+            const int64_t x = int64_t{start.x} + i;
+            const int64_t y = int64_t{start.y} + j;
             if (static_cast<float>(x) < terrain_PackTexture_TexelSize.z &&
                 static_cast<float>(y) < terrain_PackTexture_TexelSize.w) {
-                const glm::vec4 texel =
-                    UnsafeExtensions::Load(terrain_PackTexture, glm::ivec2(x, y));
+                const glm::vec4 texel = UnsafeExtensions::Load(
+                    terrain_PackTexture,
+                    glm::ivec2(static_cast<int32_t>(x), static_cast<int32_t>(y)));
                 const float h = DecodeFloatRG(glm::vec2(texel.x, texel.y));
                 min = std::min(min, h);
                 max = std::max(max, h);
@@ -79,9 +81,11 @@ void TerrainLayerBuildBoundsOS::Execute(int32_t index) const {
     const int32_t row = c / R;
     const int32_t column = c % R;
     const float P = terrainPerPatchResolution;
-    const glm::ivec2 start(static_cast<int32_t>(std::floor(P * static_cast<float>(row))),
-                           static_cast<int32_t>(std::floor(P * static_cast<float>(column))));
-    const auto n = static_cast<int32_t>(std::ceil(P));
+    // Saturating conversions: a texel count from the job fields may be out of range.
+    const glm::ivec2 start(
+        engine::Mathf::ToIntSaturated(std::floor(P * static_cast<float>(row))),
+        engine::Mathf::ToIntSaturated(std::floor(P * static_cast<float>(column))));
+    const int32_t n = engine::Mathf::ToIntSaturated(std::ceil(P));
     float min = 0.0f;
     float max = 0.0f;
     GetMinMaxHeight(start, n, min, max);
