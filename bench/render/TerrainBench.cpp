@@ -1,7 +1,8 @@
 // The terrain kernels, in one run:
 //  - the level pass of the 64 x 64 patch grid per frame, with the camera inside, above and
-//    outside the terrain: the flat job on 1, 2, 4 and 8 workers and the quadtree single job,
-//    each against the scalar reference of the flat pass (the time includes clearing the counts);
+//    outside the terrain: the flat job on 1, 2, 4 and 8 workers (and its own loop on the
+//    calling thread) and the quadtree single job, each against the scalar reference of the flat
+//    pass (the time includes clearing the counts);
 //  - InitializeTerrainDetail over 128 x 128 detail points (about 4 instances each) in instances
 //    per second, against its scalar reference (the job's own loop on the calling thread), on 1,
 //    2, 4 and 8 workers;
@@ -79,6 +80,25 @@ void BM_TerrainLevelScalarReference(benchmark::State& state) {
     state.SetLabel(PlaceName(state.range(0)));
 }
 BENCHMARK(BM_TerrainLevelScalarReference)
+    ->DenseRange(0, 2)
+    ->ArgName("place")
+    ->Unit(benchmark::kMicrosecond);
+
+// The flat job's own loop on the calling thread: the kernel without the scheduler.
+void BM_TerrainLevelFlatJobInline(benchmark::State& state) {
+    LevelScene& s = SceneOf(state.range(0));
+    size_t frame = 0;
+    for (auto _ : state) {
+        const size_t c = frame++ % s.cameras.size();
+        ClearCounts(s.out);
+        rendertest::RunIndices(
+            rendertest::FlatJob(s.grid, s.out, s.frustums[c], s.cameras[c].position),
+            rendertest::TerrainGrid::kCells);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(PlaceName(state.range(0)));
+}
+BENCHMARK(BM_TerrainLevelFlatJobInline)
     ->DenseRange(0, 2)
     ->ArgName("place")
     ->Unit(benchmark::kMicrosecond);
