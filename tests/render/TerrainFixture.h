@@ -29,7 +29,7 @@ namespace rendertest {
 using namespace KVRS::Rendering;
 
 inline constexpr int32_t kBlock = TerrainConst::MaxCellCount;
-inline constexpr int32_t kListLength = (1 + TerrainConst::MaxBatchCount) * kBlock;
+inline constexpr int32_t kListLength = kTerrainVisibleListLength;
 
 // A per-index job run over 0 .. length - 1 on the calling thread.
 template <class J>

@@ -28,6 +28,13 @@
 
 namespace KVRS::Rendering {
 
+// Formats shared with the hot-update half: the visible list of six blocks of cell words, five
+// signed level counts, and one (first node, side) pair of signed 32-bit integers per tree level.
+inline constexpr int32_t kTerrainVisibleListLength =
+    (1 + TerrainConst::MaxBatchCount) * TerrainConst::MaxCellCount;
+static_assert(kTerrainVisibleListLength == 24576);
+static_assert(sizeof(glm::ivec2) == 8 && alignof(glm::ivec2) == 4);
+
 // Cell id c: mortonId2CellId[c] = c and its code morton2D(c / height, c % height).
 struct TerrainLayerRegisterMortonCode {
     engine::NativeArray<uint16_t> mortonId2CellId;
