@@ -138,6 +138,19 @@ public:
             header_->ptr[n - 1] = value;
         }
 
+        // The bounded form: takes the next slot by one atomic add and writes it only when it
+        // lies below the capacity; past it the reservation is taken back and false returned,
+        // so the list ends full and never longer than its storage.
+        bool TryAddNoResize(const T& value) const {
+            const int32_t n = AtomicIncrement(header_->length);
+            if (n < 1 || n > header_->capacity) {
+                AtomicDecrement(header_->length);
+                return false;
+            }
+            header_->ptr[n - 1] = value;
+            return true;
+        }
+
     private:
         friend class NativeList;
         explicit ParallelWriter(Header* header) : header_(header) {}

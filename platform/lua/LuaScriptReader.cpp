@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/lua/LuaBoundary.h"
+#include "platform/lua/LuaChunkFraming.h"
 #include "platform/lua/LuaException.h"
 #include "platform/lua/LuaFileUtils.h"
 #include "platform/lua/LuaLog.h"
@@ -80,7 +81,7 @@ int LoadScriptFile(lua_State* L, const std::string& name) {
     }
     const std::string chunkName = "@" + name;
     const char* data = bytes->empty() ? kEmpty : reinterpret_cast<const char*>(bytes->data());
-    return luaL_loadbuffer(L, data, bytes->size(), chunkName.c_str());
+    return LoadChunk(L, data, bytes->size(), chunkName.c_str());
 }
 
 void InstallScriptReader(lua_State* L) {
@@ -137,6 +138,6 @@ extern "C" int scriptlib_clear(lua_State* L, const char* buffer, size_t size) {
         lua_pushliteral(L, "the trailer chunk has no bytes");
         return LUA_ERRSYNTAX;
     }
-    return luaL_loadbuffer(L, buffer != nullptr ? buffer : engine::lua_detail::kEmpty, size,
-                           "=trailer");
+    return engine::lua_detail::LoadChunk(
+        L, buffer != nullptr ? buffer : engine::lua_detail::kEmpty, size, "=trailer");
 }

@@ -56,6 +56,42 @@ TEST_F(ParallelWriters, NativeListTakes800000AppendsExactly) {
     list.Dispose();
 }
 
+// The bounded append past the capacity: exactly `capacity` appends succeed, each with its own
+// slot, and the list ends full.
+TEST_F(ParallelWriters, NativeListBoundedAppendEndsFull) {
+    const int32_t capacity = 50000;
+    const int32_t total = 80000;
+    engine::NativeList<int32_t> bounded(capacity, Allocator::TempJob);
+    std::atomic<int32_t> accepted{0};
+    std::atomic<int32_t>* counter = &accepted;
+    AppendFromEightBatches(bounded.AsParallelWriter(), total,
+                           [counter](const auto& writer, int32_t i) {
+                               if (writer.TryAddNoResize(i)) {
+                                   counter->fetch_add(1);
+                               }
+                           });
+    EXPECT_EQ(accepted.load(), capacity);
+    EXPECT_EQ(bounded.Length(), capacity);
+    std::vector<int32_t> values(bounded.GetUnsafePtr(), bounded.GetUnsafePtr() + capacity);
+    std::sort(values.begin(), values.end());
+    EXPECT_TRUE(std::adjacent_find(values.begin(), values.end()) == values.end());
+    EXPECT_TRUE(
+        std::all_of(values.begin(), values.end(), [&](int32_t v) { return v >= 0 && v < total; }));
+    bounded.Dispose();
+
+    // On one thread: the appends up to the capacity fit, the next one is refused and leaves
+    // the length at the capacity.
+    engine::NativeList<int32_t> small(3, Allocator::TempJob);
+    const engine::NativeList<int32_t>::ParallelWriter writer = small.AsParallelWriter();
+    EXPECT_TRUE(writer.TryAddNoResize(1));
+    EXPECT_TRUE(writer.TryAddNoResize(2));
+    EXPECT_TRUE(writer.TryAddNoResize(3));
+    EXPECT_FALSE(writer.TryAddNoResize(4));
+    EXPECT_EQ(small.Length(), 3);
+    EXPECT_EQ(small[2], 3);
+    small.Dispose();
+}
+
 TEST_F(ParallelWriters, PinnedListAndStackTakeEveryAppend) {
     const int32_t total = 80000;
     PinnedList<int32_t> list(total);

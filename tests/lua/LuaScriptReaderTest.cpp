@@ -238,5 +238,31 @@ TEST_F(ReaderTest, TrailerChunkFailuresGiveStatusAndMessage) {
     lua_settop(L(), 0);
 }
 
+// LuaJIT's reader takes the header and the prototype lengths without looking for the end of its
+// input: every cut of a real dump is refused before it reads, and the whole dump still loads.
+TEST_F(ReaderTest, CutBytecodeIsRefusedBeforeLuaJitReadsIt) {
+    for (const char* strip : {"true", "false"}) {
+        ASSERT_EQ(luaL_dostring(L(), (std::string("return string.dump(function(a) local t = {a, "
+                                                  "'x'} return function() return #t end end, ") +
+                                      strip + ")")
+                                         .c_str()),
+                  0);
+        size_t size = 0;
+        const char* bytes = lua_tolstring(L(), -1, &size);
+        const std::string dump(bytes, size);
+        lua_settop(L(), 0);
+        for (size_t cut = 1; cut < dump.size(); ++cut) {
+            const std::string part = dump.substr(0, cut);  // its own allocation: ASan sees overreads
+            ASSERT_NE(scriptlib_clear(L(), part.data(), part.size()), 0) << cut;
+            EXPECT_THAT(lua_tostring(L(), -1), HasSubstr("trailer: ")) << cut;
+            lua_settop(L(), 0);
+        }
+        ASSERT_EQ(scriptlib_clear(L(), dump.data(), dump.size()), 0) << strip;
+        ASSERT_EQ(lua_pcall(L(), 0, 1, 0), 0);
+        EXPECT_EQ(lua_type(L(), -1), LUA_TFUNCTION);
+        lua_settop(L(), 0);
+    }
+}
+
 }  // namespace
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "host/shell/scripthost/ConfigSliceSplitter.h"
+#include "host/shell/scripthost/LuaBytecodeVerifier.h"
 #include "host/shell/scripthost/LuaConfDataReader.h"
 #include "host/shell/scripthost/ScriptBundleKey.h"
 #include "platform/assets/BundlePacker.h"
@@ -129,7 +130,9 @@ int RunConfig(const ConfigOptions& options) {
         }
         const std::span<const uint8_t> protos(dump.data() + header.size(),
                                               dump.size() - header.size() - 1);
-        ConfigSlice::SplitRoots(protos, true);  // refuses what the host would refuse
+        // Refuses what the host would refuse: the same split and the same bytecode check.
+        const ConfigSlice::ParsedSlice parsed = ConfigSlice::ParsePrototypes(protos, true);
+        ConfigSlice::VerifyPrototypes(protos, parsed, (dump[4] & 0x08) != 0);
         slices.emplace_back(out.size(), protos.size());
         out.insert(out.end(), protos.begin(), protos.end());
     }
