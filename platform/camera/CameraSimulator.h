@@ -1,6 +1,7 @@
-// The simulated phone's cameras: what WebCamTexture finds and how each camera behaves. Tests set
-// the cameras, their rotation angles and the failures to inject at start or at play, and read
-// the calls that camera textures made, in order. Main thread only.
+// The simulated phone's cameras: what WebCamTexture finds and how each camera behaves. The device
+// profile's cameras (the device file's "cameras") are the list until a test sets its own; tests
+// also set rotation angles and the failures to inject at start or at play, and read the calls
+// that camera textures made, in order. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +34,7 @@ public:
     static const std::vector<std::string>& calls();
     static void ClearCalls();
 
-    // No cameras, no failures, no calls.
+    // The device profile's cameras again, no failures, no calls.
     static void Reset();
 
     // For WebCamTexture.

@@ -19,8 +19,8 @@ WebCamTexture::WebCamTexture(std::string deviceName, int32_t requestedWidth,
     : device_name_(std::move(deviceName)),
       requested_width_(std::max(requestedWidth, 0)),
       requested_height_(std::max(requestedHeight, 0)) {
-    CameraSimulator::Record("open " + device_name_ + " " + std::to_string(requested_width_) +
-                            "x" + std::to_string(requested_height_));
+    CameraSimulator::Record("open " + device_name_ + " " + std::to_string(requested_width_) + "x" +
+                            std::to_string(requested_height_));
     std::string message;
     if (CameraSimulator::TakeStartFailure(message)) {
         CameraSimulator::Record("failed open " + device_name_);
@@ -39,9 +39,9 @@ void WebCamTexture::Play() {
     if (camera == nullptr || !camera->playFailure.empty()) {
         playing_ = false;
         CameraSimulator::Record("failed play " + device_name_);
-        throw CameraError(camera == nullptr ? "Could not find the camera device '" +
-                                                  device_name_ + "'"
-                                            : camera->playFailure);
+        throw CameraError(camera == nullptr
+                              ? "Could not find the camera device '" + device_name_ + "'"
+                              : camera->playFailure);
     }
     playing_ = true;
 }

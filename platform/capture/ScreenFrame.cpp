@@ -40,8 +40,9 @@ FrameState& Current() {
 // A rectangle edge in whole pixels: the fraction cut off, NaN as 0, held inside int32.
 int64_t Edge(float value) {
     if (!std::isfinite(value)) {
-        return std::isnan(value) ? 0 : (value > 0 ? std::numeric_limits<int32_t>::max()
-                                                  : std::numeric_limits<int32_t>::min());
+        return std::isnan(value) ? 0
+                                 : (value > 0 ? std::numeric_limits<int32_t>::max()
+                                              : std::numeric_limits<int32_t>::min());
     }
     const double clamped = std::clamp(static_cast<double>(value),
                                       static_cast<double>(std::numeric_limits<int32_t>::min()),
@@ -119,8 +120,8 @@ void ReadPixels(Texture2D& texture, const Rect& source, int32_t destX, int32_t d
     const size_t count = static_cast<size_t>(right - left);
     // A read that covers the whole texture needs no copy of its old texels.
     const bool whole = right - left == texture.width() && top - bottom == texture.height();
-    std::vector<Color32> texels = whole ? std::vector<Color32>(old.size())
-                                        : std::vector<Color32>(old.begin(), old.end());
+    std::vector<Color32> texels =
+        whole ? std::vector<Color32>(old.size()) : std::vector<Color32>(old.begin(), old.end());
     for (int64_t y = bottom; y < top; ++y) {
         const Color32* from = &state.pixels[static_cast<size_t>(y * state.width + left)];
         Color32* to = &texels[static_cast<size_t>((y + shiftY) * texture.width() + left + shiftX)];

@@ -1,12 +1,12 @@
 // OpenEXR through the library's scan-line output file, written to memory. Every channel (R, G,
 // B, A) is the texel's byte divided by 255, as 16-bit half or 32-bit float; the library's own
 // exceptions end here and leave as the codec's failure.
+#include <Imath/half.h>
 #include <OpenEXR/ImfChannelList.h>
 #include <OpenEXR/ImfFrameBuffer.h>
 #include <OpenEXR/ImfHeader.h>
 #include <OpenEXR/ImfIO.h>
 #include <OpenEXR/ImfOutputFile.h>
-#include <Imath/half.h>
 
 #include <algorithm>
 #include <cstring>
@@ -81,8 +81,7 @@ std::vector<uint8_t> Write(std::span<const Color32> texels, int width, int heigh
     const size_t w = static_cast<size_t>(width);
     const size_t h = static_cast<size_t>(height);
     std::vector<Value> values = ChannelValues<Value>(texels, w, h);
-    Imf::Header header(width, height, 1.0f, Imath::V2f(0, 0), 1.0f, Imf::INCREASING_Y,
-                       compression);
+    Imf::Header header(width, height, 1.0f, Imath::V2f(0, 0), 1.0f, Imf::INCREASING_Y, compression);
     Imf::FrameBuffer frame;
     static constexpr const char* kNames[] = {"R", "G", "B", "A"};
     for (size_t c = 0; c < 4; ++c) {
@@ -106,8 +105,7 @@ std::vector<uint8_t> EncodeToEXR(const Texture2D& texture, ExrOptions options) {
     const Imf::Compression compression = CompressionOf(options);
     try {
         if (Has(options, ExrOptions::Float)) {
-            return Write<float>(texels, texture.width(), texture.height(), Imf::FLOAT,
-                                compression);
+            return Write<float>(texels, texture.width(), texture.height(), Imf::FLOAT, compression);
         }
         return Write<Imath::half>(texels, texture.width(), texture.height(), Imf::HALF,
                                   compression);

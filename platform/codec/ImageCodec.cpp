@@ -37,8 +37,8 @@ bool LoadImage(Texture2D& texture, std::span<const uint8_t> bytes, bool markNonR
         const uint8_t* source = &image.rgba[(height - 1 - row) * width * 4];
         Color32* target = &texels[row * width];
         for (size_t x = 0; x < width; ++x) {
-            target[x] = Color32(source[x * 4], source[x * 4 + 1], source[x * 4 + 2],
-                                source[x * 4 + 3]);
+            target[x] =
+                Color32(source[x * 4], source[x * 4 + 1], source[x * 4 + 2], source[x * 4 + 3]);
         }
     }
     texture.Replace(image.width, image.height, std::move(texels), !markNonReadable);

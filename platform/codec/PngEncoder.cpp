@@ -24,8 +24,8 @@ std::vector<uint8_t> EncodeToPNG(const Texture2D& texture) {
     // One pass into a buffer of the largest size the picture can take.
     std::vector<uint8_t> bytes(PNG_IMAGE_PNG_SIZE_MAX(image));
     png_alloc_size_t size = bytes.size();
-    if (png_image_write_to_memory(&image, bytes.data(), &size, 0, texels.data(), stride,
-                                  nullptr) == 0) {
+    if (png_image_write_to_memory(&image, bytes.data(), &size, 0, texels.data(), stride, nullptr) ==
+        0) {
         const std::string message = image.message;
         png_image_free(&image);
         throw InvalidOperationError("PNG encoding failed: " + message);

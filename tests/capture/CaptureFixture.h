@@ -96,12 +96,12 @@ protected:
         engine::ScreenFrame::Reset();
         engine::ScreenFrame::SetPixels(PatternPixels(kWidth, kHeight));
         engine::CameraSimulator::Reset();
-        engine::Log::SetWriter([this](engine::LogType, std::string_view line) {
-            logLines.emplace_back(line);
-        });
+        engine::CameraSimulator::SetCameras({});
+        engine::Log::SetWriter(
+            [this](engine::LogType, std::string_view line) { logLines.emplace_back(line); });
         engine::LuaLog::SetWriter([this](engine::LuaLogLevel level, std::string_view text) {
-            scriptLog.push_back((level == engine::LuaLogLevel::Warning ? "warning " :
-                                 level == engine::LuaLogLevel::Error   ? "error "
+            scriptLog.push_back((level == engine::LuaLogLevel::Warning ? "warning "
+                                 : level == engine::LuaLogLevel::Error ? "error "
                                                                        : "info ") +
                                 std::string(text));
         });

@@ -3,12 +3,12 @@
 // set asks for, and loading pictures into textures (good, truncated and random bytes).
 #include <gtest/gtest.h>
 
+#include <Imath/half.h>
 #include <OpenEXR/ImfChannelList.h>
 #include <OpenEXR/ImfFrameBuffer.h>
 #include <OpenEXR/ImfHeader.h>
 #include <OpenEXR/ImfIO.h>
 #include <OpenEXR/ImfInputFile.h>
-#include <Imath/half.h>
 #include <png.h>
 
 #include <cmath>
@@ -74,7 +74,8 @@ Decoded DecodeWithLibpng(const std::vector<uint8_t>& bytes) {
 
 class MemoryInput final : public Imf::IStream {
 public:
-    explicit MemoryInput(const std::vector<uint8_t>& bytes) : Imf::IStream("memory"), bytes_(bytes) {}
+    explicit MemoryInput(const std::vector<uint8_t>& bytes)
+        : Imf::IStream("memory"), bytes_(bytes) {}
     bool read(char c[], int n) override {
         if (position_ + static_cast<size_t>(n) > bytes_.size()) {
             throw std::runtime_error("read past the end");
@@ -172,16 +173,15 @@ TEST_P(ExrTest, ReadsBackWithTheAskedTypeCompressionAndValues) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flags, ExrTest,
-    ::testing::Values(ExrCase{0, Imf::HALF, Imf::NO_COMPRESSION},
-                      ExrCase{1, Imf::FLOAT, Imf::NO_COMPRESSION},
-                      ExrCase{2, Imf::HALF, Imf::ZIP_COMPRESSION},
-                      ExrCase{4, Imf::HALF, Imf::RLE_COMPRESSION},
-                      ExrCase{8, Imf::HALF, Imf::PIZ_COMPRESSION},
-                      ExrCase{1 | 2, Imf::FLOAT, Imf::ZIP_COMPRESSION},
-                      ExrCase{4 | 8, Imf::HALF, Imf::RLE_COMPRESSION},
-                      ExrCase{2 | 4 | 8, Imf::HALF, Imf::ZIP_COMPRESSION}));
+INSTANTIATE_TEST_SUITE_P(Flags, ExrTest,
+                         ::testing::Values(ExrCase{0, Imf::HALF, Imf::NO_COMPRESSION},
+                                           ExrCase{1, Imf::FLOAT, Imf::NO_COMPRESSION},
+                                           ExrCase{2, Imf::HALF, Imf::ZIP_COMPRESSION},
+                                           ExrCase{4, Imf::HALF, Imf::RLE_COMPRESSION},
+                                           ExrCase{8, Imf::HALF, Imf::PIZ_COMPRESSION},
+                                           ExrCase{1 | 2, Imf::FLOAT, Imf::ZIP_COMPRESSION},
+                                           ExrCase{4 | 8, Imf::HALF, Imf::RLE_COMPRESSION},
+                                           ExrCase{2 | 4 | 8, Imf::HALF, Imf::ZIP_COMPRESSION}));
 
 TEST(ImageCodecTest, LoadImageTakesThePicturesSizeOrLeavesTheTextureAlone) {
     const std::vector<uint8_t> png = engine::EncodeToPNG(*Distinct(5, 3));

@@ -1,6 +1,8 @@
 // Screen read-back and the screenshot tool: the read into a texture, captures at the end of the
 // frame to bytes and to files (every outcome of the save), tasks that end with their component,
 // failing callbacks, and the snapshot stub.
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -41,12 +43,14 @@ protected:
     }
 
     DRScreenShoter::TakeCallback Take() {
-        return engine::Callback<void(bool)>::FromFunctor(
-            [this](bool ok) { calls.push_back(std::string("take(") + (ok ? "true" : "false") + ")"); });
+        return engine::Callback<void(bool)>::FromFunctor([this](bool ok) {
+            calls.push_back(std::string("take(") + (ok ? "true" : "false") + ")");
+        });
     }
     DRScreenShoter::SaveCallBack Save() {
-        return engine::Callback<void(bool)>::FromFunctor(
-            [this](bool ok) { calls.push_back(std::string("save(") + (ok ? "true" : "false") + ")"); });
+        return engine::Callback<void(bool)>::FromFunctor([this](bool ok) {
+            calls.push_back(std::string("save(") + (ok ? "true" : "false") + ")");
+        });
     }
     DRScreenShoter::DataCallBack Data() {
         return engine::Callback<void(std::shared_ptr<std::vector<uint8_t>>)>::FromFunctor(
@@ -142,17 +146,33 @@ TEST_F(ScreenCaptureTest, SaveOutcomes) {
         fs::path written;  // empty: nothing is written
     };
     const std::vector<Case> cases = {
-        {"read fails", [] { engine::ScreenFrame::FailNextRead("lost"); },
-         (folder / "never.png").string(), {"take(false)"}, 2, {}},
+        {"read fails",
+         [] { engine::ScreenFrame::FailNextRead("lost"); },
+         (folder / "never.png").string(),
+         {"take(false)"},
+         2,
+         {}},
         {"null path", {}, nullptr, {"take(true)"}, 0, {}},
         {"empty path", {}, std::string(), {"take(true)"}, 0, {}},
-        {"new nested folders", {}, (folder / "a" / "b" / "c" / "shot.png").string(),
-         {"save(true)", "take(true)"}, 0, folder / "a" / "b" / "c" / "shot.png"},
+        {"new nested folders",
+         {},
+         (folder / "a" / "b" / "c" / "shot.png").string(),
+         {"save(true)", "take(true)"},
+         0,
+         folder / "a" / "b" / "c" / "shot.png"},
         {"existing file", {}, existing.string(), {"save(true)", "take(true)"}, 0, existing},
-        {"below a regular file", {}, (folder / "plain" / "shot.png").string(), {"save(false)"},
-         2, {}},
-        {"below a regular file, deeper", {}, (folder / "plain" / "x" / "shot.png").string(),
-         {"save(false)"}, 2, {}},
+        {"below a regular file",
+         {},
+         (folder / "plain" / "shot.png").string(),
+         {"save(false)"},
+         2,
+         {}},
+        {"below a regular file, deeper",
+         {},
+         (folder / "plain" / "x" / "shot.png").string(),
+         {"save(false)"},
+         2,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,7 +225,9 @@ TEST_F(ScreenCaptureTest, TasksEndWithoutCallbacksWhenTheirComponentGoes) {
 TEST_F(ScreenCaptureTest, AFailingCallbackEndsItsTaskAndTheEngineLogsIt) {
     DRScreenShoter::DataCallBack failing =
         engine::Callback<void(std::shared_ptr<std::vector<uint8_t>>)>::FromFunctor(
-            [](std::shared_ptr<std::vector<uint8_t>>) { throw std::runtime_error("handler broke"); });
+            [](std::shared_ptr<std::vector<uint8_t>>) {
+                throw std::runtime_error("handler broke");
+            });
     shooter->TakeScreenShotData(Take(), failing);
     shooter->TakeScreenShotData(Take(), Data());
     StepFrame();

@@ -7,6 +7,7 @@
 #include "host/sdk/capture/WebCam.h"
 #include "platform/camera/CameraSimulator.h"
 #include "platform/core/SceneObject.h"
+#include "platform/device/DeviceProfile.h"
 #include "platform/ui/Image.h"
 #include "tests/capture/CaptureFixture.h"
 
@@ -24,9 +25,8 @@ protected:
         image = object->AddComponent<engine::RawImage>();
         image->set_material(material);
         WebCam* cam = object->AddComponent<WebCam>();
-        cam->takeCallback = engine::Callback<void(bool)>::FromFunctor([this](bool ok) {
-            takes.push_back(ok ? "take(true)" : "take(false)");
-        });
+        cam->takeCallback = engine::Callback<void(bool)>::FromFunctor(
+            [this](bool ok) { takes.push_back(ok ? "take(true)" : "take(false)"); });
         return cam;
     }
     WebCam::SaveAction Saver() {
@@ -121,9 +121,8 @@ TEST_F(WebCamTest, SwitchCamWalksTheDevicesAndWraps) {
     EXPECT_EQ(cam->_deviceIndex, 1);
     cam->SwitchCam();
     EXPECT_EQ(cam->_deviceIndex, 0);
-    EXPECT_EQ(CameraSimulator::calls(),
-              (Calls{"stop Back", "device Front", "play Front", "stop Front", "device Back",
-                     "play Back"}));
+    EXPECT_EQ(CameraSimulator::calls(), (Calls{"stop Back", "device Front", "play Front",
+                                               "stop Front", "device Back", "play Back"}));
     EXPECT_TRUE(cam->_webCamTexture->isPlaying());
 }
 
@@ -136,9 +135,9 @@ TEST_F(WebCamTest, TheRotationAngleSetsScaleAndOffsetEveryFrame) {
         engine::Vector2 scale;
         engine::Vector2 offset;
     };
-    for (const Case& c : {Case{0, {1, 1}, {0, 0}}, Case{90, {1, 1}, {0, 0}},
-                          Case{180, {-1, -1}, {1, 1}}, Case{270, {1, 1}, {0, 0}},
-                          Case{180, {-1, -1}, {1, 1}}, Case{0, {1, 1}, {0, 0}}}) {
+    for (const Case& c :
+         {Case{0, {1, 1}, {0, 0}}, Case{90, {1, 1}, {0, 0}}, Case{180, {-1, -1}, {1, 1}},
+          Case{270, {1, 1}, {0, 0}}, Case{180, {-1, -1}, {1, 1}}, Case{0, {1, 1}, {0, 0}}}) {
         SCOPED_TRACE(c.angle);
         CameraSimulator::SetRotation("Back", c.angle);
         StepFrame();
@@ -176,6 +175,36 @@ TEST_F(WebCamTest, CaptureHandsTheScreenToTheActionThenReportsTrueEvenWhenItFail
     object->SetActive(false);
     StepFrame();
     EXPECT_TRUE(takes.empty());
+}
+
+TEST_F(WebCamTest, TheDeviceFilesCamerasAreTheListUntilATestSetsOne) {
+    const engine::DeviceProfile saved = engine::DeviceProfile::current();
+    engine::DeviceProfile::SetCurrent(engine::DeviceProfile::FromJson(
+        R"({"cameras": [{"name": "Wide", "rotation": 180}, {"name": "Selfie", "frontFacing": true}]})"));
+    engine::Screen::Configure(kWidth, kHeight, engine::ScreenOrientation::LandscapeLeft, 160.0f);
+    CameraSimulator::Reset();
+    const std::vector<engine::WebCamDevice> devices = engine::WebCamTexture::devices();
+    ASSERT_EQ(devices.size(), 2u);
+    EXPECT_EQ(devices[0].name, "Wide");
+    EXPECT_FALSE(devices[0].isFrontFacing);
+    EXPECT_TRUE(devices[1].isFrontFacing);
+    WebCam* cam = MakeCam();
+    StepFrame();
+    EXPECT_EQ(material->mainTextureScale(), engine::Vector2(-1, -1));
+    cam->SwitchCam();
+    StepFrame();
+    EXPECT_EQ(material->mainTextureScale(), engine::Vector2(1, 1));
+    EXPECT_EQ(CameraSimulator::calls().back(), "play Selfie");
+    engine::DeviceProfile::SetCurrent(saved);
+
+    for (const char* bad : {R"({"cameras": {}})", R"({"cameras": [{"rotation": 90}]})",
+                            R"({"cameras": [{"name": "A", "rotation": 360}]})",
+                            R"({"cameras": [{"name": "A", "frontFacing": 1}]})",
+                            R"({"cameras": [{"name": "A", "zoom": 2}]})", R"({"cameras": [7]})"}) {
+        EXPECT_THROW(engine::DeviceProfile::FromJson(bad), engine::DeviceFileError) << bad;
+    }
+    // The default phone has a back and a front camera.
+    EXPECT_EQ(engine::DeviceProfile().cameras.size(), 2u);
 }
 
 }  // namespace

@@ -55,9 +55,9 @@ std::vector<uint8_t> DRScreenShoter::TakeScreenShotDirectly() {
     const int32_t width = engine::Screen::width();
     const int32_t height = engine::Screen::height();
     auto picture = std::make_shared<engine::Texture2D>(width, height, true);
-    engine::ReadPixels(*picture, engine::Rect(0.0f, 0.0f, static_cast<float>(width),
-                                              static_cast<float>(height)),
-                       0, 0, true);
+    engine::ReadPixels(
+        *picture, engine::Rect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)),
+        0, 0, true);
     return engine::EncodeToPNG(*picture);
 }
 

@@ -12,8 +12,7 @@ std::vector<uint8_t> Tex2DExtension::EncodeToJPG(engine::Texture2D& tex) {
     return engine::EncodeToJPG(tex);
 }
 
-std::vector<uint8_t> Tex2DExtension::EncodeToEXR(engine::Texture2D& tex,
-                                                 engine::ExrOptions flags) {
+std::vector<uint8_t> Tex2DExtension::EncodeToEXR(engine::Texture2D& tex, engine::ExrOptions flags) {
     return engine::EncodeToEXR(tex, flags);
 }
 
