@@ -4,6 +4,9 @@
 #include "host/patch/version/VersionMgr.h"
 #include "host/render/CharacterLight.h"
 #include "host/sdk/AndroidSupportListener.h"
+#include "host/sdk/capture/DRScreenShoter.h"
+#include "host/sdk/capture/SnapshotMgr.h"
+#include "host/sdk/capture/WebCam.h"
 #include "host/shell/timers/AsyncUtil.h"
 #include "host/shell/physics2d/AutoRegisterPhysics2DItem.h"
 #include "host/shell/scenes/CameraMgr.h"
@@ -59,6 +62,10 @@ void RegisterComponentTypes() {
     engine::ComponentRegistry::Register<CameraMgr>("CameraMgr");
     // Placed by bundle scenes for the toon-shaded characters.
     KVRS::Rendering::CharacterLight::Register();
+    // Added by the scripts (the screenshot tool, the camera preview) or by scenes.
+    DRTool::DRScreenShoter::Register();
+    WebCam::Register();
+    SnapshotMgr::Register();
 }
 
 void InstallFrameSystems() {
