@@ -44,3 +44,5 @@ pkg_check_modules(URIPARSER REQUIRED IMPORTED_TARGET liburiparser)
 find_package(OpenSSL REQUIRED)
 # platform/physics: the 2D world (Box2D 2.4).
 find_package(box2d 2.4 REQUIRED)
+# platform/codec: OpenEXR encoding of textures (the tests read the files back with it).
+find_package(OpenEXR CONFIG REQUIRED)

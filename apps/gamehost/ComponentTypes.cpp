@@ -6,6 +6,9 @@
 #include "host/sdk/AndroidSupportListener.h"
 #include "host/sdk/ar/ARChecker.h"
 #include "host/sdk/ar/ARHelper.h"
+#include "host/sdk/capture/DRScreenShoter.h"
+#include "host/sdk/capture/SnapshotMgr.h"
+#include "host/sdk/capture/WebCam.h"
 #include "host/shell/timers/AsyncUtil.h"
 #include "host/shell/physics2d/AutoRegisterPhysics2DItem.h"
 #include "host/shell/scenes/CameraMgr.h"
@@ -66,6 +69,10 @@ void RegisterComponentTypes() {
     engine::ComponentRegistry::Register<ARHelper>(ARHelper::kTypeName);
     // Placed by bundle scenes for the toon-shaded characters.
     KVRS::Rendering::CharacterLight::Register();
+    // Added by the scripts (the screenshot tool, the camera preview) or by scenes.
+    DRTool::DRScreenShoter::Register();
+    WebCam::Register();
+    SnapshotMgr::Register();
 }
 
 void InstallFrameSystems() {

@@ -9,6 +9,7 @@
 #include "host/bindings/net/NetWraps.h"
 #include "host/bindings/packages/PackageWraps.h"
 #include "host/bindings/sdk/ARWraps.h"
+#include "host/bindings/sdk/CaptureWraps.h"
 #include "host/bindings/shell/ResourceWraps.h"
 #include "host/bindings/shell/UtilityWraps.h"
 #include "host/bindings/toolkit/ToolkitWraps.h"
@@ -97,12 +98,14 @@ const BindStep kPass[] = {
     Wrap(&ARCheckerWrap::Register),
     Wrap(&WWWLoaderWrap::Register),
     Wrap(&PathMgrWrap::Register),
+    Wrap(&WebCamWrap::Register),
     Wrap(&BulletinBoardMgrWrap::Register),
     Wrap(&GlobalClickEventMgrWrap::Register),
     Wrap(&ConnectionWrap::Register),
     Wrap(&PackStreamWrap::Register),
     Wrap(&PacketWrap::Register),
     Wrap(&SceneOpMgrWrap::Register),
+    Wrap(&Tex2DExtensionWrap::Register),
     Wrap(&DevicePerformanceUtilWrap::Register),
     Wrap(&DevicePerformanceLevelWrap::Register),
     Wrap(&CPUPerformanceLevelWrap::Register),
@@ -141,6 +144,7 @@ const BindStep kPass[] = {
     Wrap(&engine_LoadSceneModeWrap::Register),
     Wrap(&engine_TextureWrap::Register),
     Wrap(&engine_Texture2DWrap::Register),
+    Wrap(&engine_ExrOptionsWrap::Register),
     Wrap(&engine_SpriteWrap::Register),
     Wrap(&engine_TextAssetWrap::Register),
     Wrap(&engine_ShaderWrap::Register),
@@ -555,6 +559,7 @@ const BindStep kPass[] = {
     Close(),
     Close(),  // Velmorant
     Open("DRTool"),
+    Wrap(&DRTool_DRScreenShoterWrap::Register),
     Open("DRScreenShoter"),
     Ctor("TakeCallback", &C::DRTool_DRScreenShoter_TakeCallback),
     Ctor("DataCallBack", &C::DRTool_DRScreenShoter_DataCallBack),

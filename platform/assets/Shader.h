@@ -8,6 +8,7 @@
 
 #include "platform/assets/AssetType.h"
 #include "platform/core/Object.h"
+#include "platform/core/Vector2.h"
 
 namespace engine {
 
@@ -33,10 +34,22 @@ public:
     const std::shared_ptr<Shader>& shader() const { return shader_; }
     const nlohmann::json& properties() const { return properties_; }
 
+    // The main texture and its scale and offset, as code sets them at run time (any texture
+    // object; none at first).
+    Object* mainTexture() const { return mainTexture_.get(); }
+    void set_mainTexture(Handle<Object> texture) { mainTexture_ = std::move(texture); }
+    const Vector2& mainTextureScale() const { return mainTextureScale_; }
+    void set_mainTextureScale(const Vector2& scale) { mainTextureScale_ = scale; }
+    const Vector2& mainTextureOffset() const { return mainTextureOffset_; }
+    void set_mainTextureOffset(const Vector2& offset) { mainTextureOffset_ = offset; }
+
 private:
     std::string shaderName_;
     std::shared_ptr<Shader> shader_;
     nlohmann::json properties_;
+    Handle<Object> mainTexture_;
+    Vector2 mainTextureScale_{1.0f, 1.0f};
+    Vector2 mainTextureOffset_{0.0f, 0.0f};
 };
 
 template <>

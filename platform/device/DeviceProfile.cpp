@@ -140,6 +140,41 @@ std::string FolderText(const std::filesystem::path& path) {
     return text;
 }
 
+constexpr std::size_t kMaxCameras = 16;
+
+void ReadCameras(const json& cameras, std::string_view origin, DeviceProfile& profile) {
+    if (!cameras.is_array() || cameras.size() > kMaxCameras) {
+        throw DeviceFileError(std::string(origin) +
+                              ": field \"cameras\" must be an array of at most " +
+                              std::to_string(kMaxCameras) + " cameras");
+    }
+    std::vector<DeviceCamera> list;
+    for (std::size_t i = 0; i < cameras.size(); ++i) {
+        const std::string prefix = "cameras[" + std::to_string(i) + "].";
+        const json& camera = cameras[i];
+        if (!camera.is_object()) {
+            throw DeviceFileError(std::string(origin) + ": field \"" +
+                                  prefix.substr(0, prefix.size() - 1) + "\" must be an object");
+        }
+        FieldReader reader(camera, origin, prefix);
+        reader.OnlyKnown({"name", "frontFacing", "rotation"});
+        DeviceCamera entry;
+        if (camera.find("name") == camera.end()) {
+            reader.Fail("name", "is missing");
+        }
+        reader.Text("name", entry.name);
+        if (auto it = camera.find("frontFacing"); it != camera.end()) {
+            if (!it->is_boolean()) {
+                reader.Fail("frontFacing", "must be true or false");
+            }
+            entry.isFrontFacing = it->get<bool>();
+        }
+        reader.Int("rotation", entry.rotationAngle, 0, 359);
+        list.push_back(std::move(entry));
+    }
+    profile.cameras = std::move(list);
+}
+
 DeviceProfile& Current() {
     static DeviceProfile profile;
     return profile;
@@ -161,7 +196,7 @@ DeviceProfile DeviceProfile::FromJson(std::string_view text, const DeviceProfile
     reader.OnlyKnown({"pointerSize", "processorCount", "processorFrequency", "processorType",
                       "graphicsDeviceVendorID", "graphicsDeviceName", "graphicsMemorySize",
                       "systemMemorySize", "deviceModel", "operatingSystem", "androidApiLevel",
-                      "screen"});
+                      "screen", "cameras"});
     reader.Int("pointerSize", profile.pointerSize, 4, 8);
     if (profile.pointerSize != 4 && profile.pointerSize != 8) {
         reader.Fail("pointerSize", "must be 4 or 8");
@@ -179,6 +214,9 @@ DeviceProfile DeviceProfile::FromJson(std::string_view text, const DeviceProfile
     reader.Int("androidApiLevel", profile.androidApiLevel, 1, 1000);
     if (auto it = root.find("screen"); it != root.end()) {
         ReadScreen(*it, origin, profile);
+    }
+    if (auto it = root.find("cameras"); it != root.end()) {
+        ReadCameras(*it, origin, profile);
     }
     return profile;
 }

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/device/Screen.h"
 
@@ -31,6 +32,13 @@ struct DeviceFileError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// One of the phone's cameras, as the camera list reports it.
+struct DeviceCamera {
+    std::string name;
+    bool isFrontFacing = false;
+    int32_t rotationAngle = 0;  // clockwise degrees the picture must turn to stand upright
+};
+
 struct DeviceProfile {
     RuntimePlatform platform = RuntimePlatform::Android;
     int32_t pointerSize = 8;  // bytes: 8 for a 64-bit process, 4 for a 32-bit one
@@ -49,6 +57,7 @@ struct DeviceProfile {
     int32_t screenHeight = 1080;
     ScreenOrientation screenOrientation = ScreenOrientation::LandscapeLeft;
     float screenDpi = 400.0f;
+    std::vector<DeviceCamera> cameras = {{"Back Camera", false, 0}, {"Front Camera", true, 0}};
 
     // Set by SetFolders; forward slashes, no trailing one.
     std::string persistentDataPath;   // <data>/files

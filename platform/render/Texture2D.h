@@ -32,6 +32,11 @@ public:
     // The level-0 texels in place, without a copy; same readability rule as GetPixels32.
     std::span<const Color32> GetPixelData() const;
 
+    // New level-0 content of another size, as a picture loaded into the texture gives it; with
+    // readable false the texels can no longer be read or written from code. ArgumentError unless
+    // exactly width x height texels are given.
+    void Replace(int32_t width, int32_t height, std::vector<Color32> texels, bool readable);
+
 private:
     void CheckReadable() const;
 

@@ -34,6 +34,28 @@ void Graphic::set_color(const Color& color) {
     SetVerticesDirty();
 }
 
+Material* Graphic::material() const {
+    Material* own = material_.get();
+    return own != nullptr ? own : defaultGraphicMaterial();
+}
+
+void Graphic::set_material(Handle<Material> material) {
+    if (material == material_) {
+        return;
+    }
+    material_ = std::move(material);
+    SetMaterialDirty();
+}
+
+Material* Graphic::defaultGraphicMaterial() {
+    static const std::shared_ptr<Material> material = [] {
+        auto made = std::make_shared<Material>("UI/Default", nullptr, nlohmann::json::object());
+        made->set_name("Default UI Material");
+        return made;
+    }();
+    return material.get();
+}
+
 RectTransform* Graphic::rectTransform() const {
     return dynamic_cast<RectTransform*>(transform());
 }

@@ -3,6 +3,9 @@
 // drawn; colour fades of control transitions land at once.
 #pragma once
 
+#include <memory>
+
+#include "platform/assets/Shader.h"
 #include "platform/core/Color.h"
 #include "platform/core/Component.h"
 #include "platform/core/Vector2.h"
@@ -20,6 +23,12 @@ public:
     void set_color(const Color& color);
     bool raycastTarget() const { return raycast_target_; }
     void set_raycastTarget(bool target) { raycast_target_ = target; }
+
+    // The material it is drawn with: the one set, or else the default material, which every
+    // graphic without a material of its own shares ("UI/Default"). Setting none goes back to it.
+    Material* material() const;
+    void set_material(Handle<Material> material);
+    static Material* defaultGraphicMaterial();
 
     RectTransform* rectTransform() const;
     // The nearest enabled canvas on this object or above it.
@@ -58,6 +67,7 @@ public:
 
 private:
     Color color_ = Color::white;
+    Handle<Material> material_;
     bool raycast_target_ = true;
     bool layout_dirty_ = true;
     bool vertices_dirty_ = true;
