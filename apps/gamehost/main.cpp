@@ -21,6 +21,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/device/DeviceProfile.h"
+#include "tools/loopback/DemoServers.h"
 
 namespace {
 
@@ -34,6 +35,11 @@ std::filesystem::path MakeDemoDataFolder() {
         throw std::runtime_error("cannot create the demo data folder under " + base.string());
     }
     return templ;
+}
+
+// The demo's CDN content: the folder "cdn" beside the demo package.
+std::filesystem::path DemoContentFolder() {
+    return std::filesystem::path(GAMEHOST_DEMO_PACKAGE).parent_path() / "cdn";
 }
 
 // The first failure that ends the run: an incomplete start scene or a failed start-up step.
@@ -94,6 +100,12 @@ int Run(gamehost::GameHostOptions options) {
     loop.targetFrameRate = engine::Preferences::Shared().GetInt(
         startup_texts::kFpsLimitKey, DevicePerformanceUtil::GetDefaultFps());
 
+    // The demo's gateway and CDN listen before the start scene loads and stop when the run ends.
+    std::optional<loopback::DemoServers> demoServers;
+    if (options.demo) {
+        demoServers.emplace(DemoContentFolder());
+    }
+
     engine::Package::Open(options.package.string());
     engine::SceneLoading::sceneLoaded().AddListener(
         engine::Callback<engine::SceneLoading::LoadedSignature>::From(&LogSceneLoaded));
@@ -111,6 +123,9 @@ int Run(gamehost::GameHostOptions options) {
     }
     const auto frames = engine::FrameLoop::Run(loop);
     engine::Log::Info("frames run: " + std::to_string(frames));
+    if (demoServers) {
+        demoServers->Stop();
+    }
     engine::ApplicationEvents::SendQuit();
     engine::Preferences::Shared().Save();
     // Scenes go down while every engine service still exists.
