@@ -6,6 +6,7 @@
 #include <string>
 
 #include "apps/gamehost/ComponentTypes.h"
+#include "apps/gamehost/DemoStart.h"
 #include "apps/gamehost/GameHostOptions.h"
 #include "apps/gamehost/StartSceneCheck.h"
 #include "host/registry/ScriptApiEntryPoints.h"
@@ -21,7 +22,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/device/DeviceProfile.h"
-#include "tools/loopback/DemoServers.h"
 
 namespace {
 
@@ -100,13 +100,12 @@ int Run(gamehost::GameHostOptions options) {
     loop.targetFrameRate = engine::Preferences::Shared().GetInt(
         startup_texts::kFpsLimitKey, DevicePerformanceUtil::GetDefaultFps());
 
-    // The demo's gateway and CDN listen before the start scene loads and stop when the run ends.
-    std::optional<loopback::DemoServers> demoServers;
-    if (options.demo) {
-        demoServers.emplace(DemoContentFolder());
-    }
-
     engine::Package::Open(options.package.string());
+    // The demo's gateway and CDN listen before the start scene loads and stop when the run ends.
+    std::unique_ptr<loopback::DemoServers> demoServers;
+    if (options.demo) {
+        demoServers = gamehost::StartDemo(DemoContentFolder());
+    }
     engine::SceneLoading::sceneLoaded().AddListener(
         engine::Callback<engine::SceneLoading::LoadedSignature>::From(&LogSceneLoaded));
     if (const auto& start = engine::Package::startScene(); !start.empty()) {
