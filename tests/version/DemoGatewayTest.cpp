@@ -1,8 +1,8 @@
 // What `gamehost --demo` runs before the start scene loads, called here on the demo package of
 // the build: the version query's first gateway becomes the demo's loopback gateway, in memory
 // only, and the package on disk stays as it was.
-#include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>

@@ -31,7 +31,8 @@ struct ClientConfigCase {
     std::string lastLine;
 };
 
-class ClientConfigTest : public VersionTest, public ::testing::WithParamInterface<ClientConfigCase> {};
+class ClientConfigTest : public VersionTest,
+                         public ::testing::WithParamInterface<ClientConfigCase> {};
 
 TEST_P(ClientConfigTest, TheFirstLineBecomesTheGatewayState) {
     const ClientConfigCase& c = GetParam();
@@ -74,9 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(VersionTest, TheFirstLineIsLoggedBeforeItIsParsed) {
     Packaged("ClientConfig", " 52 ");
     NetConst::InitGatewayState();
-    EXPECT_EQ(Infos(), (std::vector<std::string>{texts::kInitGatewayState + streaming +
-                                                     "/ClientConfig",
-                                                 "InitGatewayState: 52 ", "InitGatewayState:52"}));
+    EXPECT_EQ(Infos(),
+              (std::vector<std::string>{texts::kInitGatewayState + streaming + "/ClientConfig",
+                                        "InitGatewayState: 52 ", "InitGatewayState:52"}));
 }
 
 TEST_F(VersionTest, AnUnreadableClientConfigCountsAsEmpty) {
@@ -166,7 +167,8 @@ struct EditionCase {
     std::string message;              // a part of the failure's text
 };
 
-class EditionSettingsTest : public VersionTest, public ::testing::WithParamInterface<EditionCase> {};
+class EditionSettingsTest : public VersionTest,
+                            public ::testing::WithParamInterface<EditionCase> {};
 
 TEST_P(EditionSettingsTest, AMissingOrMalformedAssetIsAFailureThatNamesIt) {
     const EditionCase& c = GetParam();
