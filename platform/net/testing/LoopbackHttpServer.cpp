@@ -17,6 +17,7 @@
 #include <csignal>
 #include <stdexcept>
 
+#include "platform/net/HttpRequestHead.h"
 #include "platform/net/testing/LoopbackSocket.h"
 
 namespace engine::testing {
@@ -97,53 +98,28 @@ bool SameText(std::string_view a, std::string_view b) {
     });
 }
 
-// Reads until the head is complete; `data` keeps any body bytes that came with it.
-bool ReadHead(Channel& channel, std::string& data, std::size_t& headEnd) {
+// Reads until the head is complete; the reader keeps any body bytes that came with it.
+HttpHeadReader::State ReadHead(Channel& channel, HttpHeadReader& reader) {
     char buffer[4096];
-    for (;;) {
-        std::size_t found = data.find("\r\n\r\n");
-        if (found != std::string::npos) {
-            headEnd = found + 4;
-            return true;
-        }
-        if (data.size() > kMaxHead) {
-            return false;
-        }
+    while (reader.state() == HttpHeadReader::State::NeedMore) {
         const long got = channel.Read(buffer, sizeof buffer);
         if (got <= 0) {
-            return false;
+            return HttpHeadReader::State::NeedMore;
         }
-        data.append(buffer, static_cast<std::size_t>(got));
+        reader.Feed(std::string_view(buffer, static_cast<std::size_t>(got)));
     }
+    return reader.state();
 }
 
-bool ParseHead(std::string_view head, LoopbackHttpRequest& request) {
-    std::size_t lineEnd = head.find("\r\n");
-    std::string_view line = head.substr(0, lineEnd);
-    std::size_t first = line.find(' ');
-    std::size_t second = line.rfind(' ');
-    if (first == std::string_view::npos || second == first) {
-        return false;
+LoopbackHttpRequest ToRequest(const HttpRequestHead& head) {
+    LoopbackHttpRequest request;
+    request.method = head.method;
+    request.target = head.target;
+    request.version = head.version;
+    for (const auto& header : head.headers) {
+        request.headers.emplace_back(header.name, header.value);
     }
-    request.method = std::string(line.substr(0, first));
-    request.target = std::string(line.substr(first + 1, second - first - 1));
-    request.version = std::string(line.substr(second + 1));
-    head.remove_prefix(lineEnd + 2);
-    while (!head.empty()) {
-        lineEnd = head.find("\r\n");
-        line = head.substr(0, lineEnd);
-        head.remove_prefix(lineEnd == std::string_view::npos ? head.size() : lineEnd + 2);
-        std::size_t colon = line.find(':');
-        if (line.empty() || colon == std::string_view::npos) {
-            continue;
-        }
-        std::string_view value = line.substr(colon + 1);
-        while (!value.empty() && value.front() == ' ') {
-            value.remove_prefix(1);
-        }
-        request.headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
-    }
-    return true;
+    return request;
 }
 
 std::string HeadText(const LoopbackHttpResponse& response) {
@@ -324,18 +300,15 @@ void LoopbackHttpServer::Serve(int fd) {
         changed_.notify_all();
         return;
     }
-    std::string data;
-    std::size_t headEnd = 0;
-    if (!ReadHead(channel, data, headEnd)) {
-        if (data.size() > kMaxHead) {
-            channel.Write("HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\n\r\n");
-        }
+    HttpHeadReader reader(kMaxHead);
+    const HttpHeadReader::State state = ReadHead(channel, reader);
+    if (state == HttpHeadReader::State::TooLarge) {
+        channel.Write("HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\n\r\n");
+    }
+    if (state != HttpHeadReader::State::Complete) {
         return;
     }
-    LoopbackHttpRequest request;
-    if (!ParseHead(std::string_view(data).substr(0, headEnd), request)) {
-        return;
-    }
+    LoopbackHttpRequest request = ToRequest(reader.head());
     std::size_t bodyLength = 0;
     std::string lengthText = request.Header("Content-Length");
     if (!lengthText.empty()) {
@@ -346,7 +319,7 @@ void LoopbackHttpServer::Serve(int fd) {
             return;
         }
     }
-    request.body = data.substr(headEnd);
+    request.body = reader.TakeRest();
     char buffer[4096];
     while (request.body.size() < bodyLength) {
         const long got = channel.Read(buffer, sizeof buffer);
