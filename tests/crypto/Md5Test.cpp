@@ -36,8 +36,8 @@ TEST(Md5Test, RfcVectorsWholeAndInPieces) {
     for (const auto& vector : kRfcVectors) {
         const std::string input = vector.input;
         EXPECT_EQ(Md5Hex(input), vector.md5) << '"' << input << '"';
-        EXPECT_EQ(Md5Hex(std::span<const uint8_t>(
-                      reinterpret_cast<const uint8_t*>(input.data()), input.size())),
+        EXPECT_EQ(Md5Hex(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(input.data()),
+                                                  input.size())),
                   vector.md5);
         // Pieces of 1, 2, 3, ... bytes (an empty piece between them) give the same digest.
         Md5 md5;

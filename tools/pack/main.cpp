@@ -2,11 +2,13 @@
 //   bundle FOLDER OUT [--name NAME] [--deps A,B]   packs a folder of assets into a bundle file
 //   bundle --manifest OUT BUNDLE...                 writes the manifest bundle "dependencies"
 //   scripts, config                                 see ScriptPackCommands.h
+//   hashlist, version, cdn                          see ContentCommands.h
 #include <CLI/CLI.hpp>
 
 #include <iostream>
 
 #include "platform/assets/BundlePacker.h"
+#include "tools/pack/ContentCommands.h"
 #include "tools/pack/ScriptPackCommands.h"
 
 namespace {
@@ -59,10 +61,14 @@ int main(int argc, char** argv) {
         bundle->add_option("--deps", deps, "direct dependencies, comma-separated")->delimiter(',');
 
     const auto scriptCommands = pack::AddScriptPackCommands(app);
+    const auto contentCommands = pack::AddContentCommands(app);
 
     CLI11_PARSE(app, argc, argv);
     try {
         if (const int code = scriptCommands.Run(); code >= 0) {
+            return code;
+        }
+        if (const int code = contentCommands.Run(); code >= 0) {
             return code;
         }
         if (bundle->parsed()) {
