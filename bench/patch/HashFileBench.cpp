@@ -45,10 +45,10 @@ const Fixture& FileOf(size_t size) {
         state ^= state << 5;
         byte = static_cast<unsigned char>(state);
     }
-    fixture.path = (std::filesystem::temp_directory_path() /
-                    ("gamehost-hashfile-bench-" + std::to_string(::getpid()) + "-" +
-                     std::to_string(size)))
-                       .string();
+    fixture.path =
+        (std::filesystem::temp_directory_path() /
+         ("gamehost-hashfile-bench-" + std::to_string(::getpid()) + "-" + std::to_string(size)))
+            .string();
     std::ofstream(fixture.path, std::ios::binary)
         .write(reinterpret_cast<const char*>(fixture.bytes.data()),
                static_cast<std::streamsize>(size));
@@ -67,8 +67,7 @@ void BM_HashFileAgainstEvpInMemory(benchmark::State& state) {
         const auto middle = Clock::now();
         unsigned char digest[EVP_MAX_MD_SIZE];
         unsigned int length = 0;
-        EVP_Digest(fixture.bytes.data(), fixture.bytes.size(), digest, &length, EVP_md5(),
-                   nullptr);
+        EVP_Digest(fixture.bytes.data(), fixture.bytes.size(), digest, &length, EVP_md5(), nullptr);
         benchmark::DoNotOptimize(digest);
         const auto end = Clock::now();
         fileSeconds += std::chrono::duration<double>(middle - start).count();

@@ -10,7 +10,8 @@ namespace {
 
 void RequireNonNegative(int value, const char* name) {
     if (value < 0) {
-        throw engine::ArgumentError(std::string("Version's parameters must be greater than or equal to zero: ") + name);
+        throw engine::ArgumentError(
+            std::string("Version's parameters must be greater than or equal to zero: ") + name);
     }
 }
 
@@ -21,32 +22,48 @@ bool IsWhite(char c) {
 // One part: white space, an optional sign, decimal digits, white space.
 bool ParsePart(std::string_view part, int& value) {
     size_t at = 0;
-    while (at < part.size() && IsWhite(part[at])) ++at;
+    while (at < part.size() && IsWhite(part[at])) {
+        ++at;
+    }
     size_t end = part.size();
-    while (end > at && IsWhite(part[end - 1])) --end;
+    while (end > at && IsWhite(part[end - 1])) {
+        --end;
+    }
     bool negative = false;
     if (at < end && (part[at] == '+' || part[at] == '-')) {
         negative = part[at] == '-';
         ++at;
     }
-    if (at == end) return false;
+    if (at == end) {
+        return false;
+    }
     int64_t number = 0;
     for (; at < end; ++at) {
         const char c = part[at];
-        if (c < '0' || c > '9') return false;
+        if (c < '0' || c > '9') {
+            return false;
+        }
         number = number * 10 + (c - '0');
-        if (number > INT32_MAX) return false;
+        if (number > INT32_MAX) {
+            return false;
+        }
     }
-    if (negative && number != 0) return false;
+    if (negative && number != 0) {
+        return false;
+    }
     value = static_cast<int>(number);
     return true;
 }
 
 }  // namespace
 
-Version::Version(int major, int minor) : major(major), minor(minor) {
+// Parts are assigned in the body: "major(" and "minor(" would meet glibc's device-number macros
+// wherever <sys/sysmacros.h> is included.
+Version::Version(int major, int minor) {
     RequireNonNegative(major, "major");
     RequireNonNegative(minor, "minor");
+    this->major = major;
+    this->minor = minor;
 }
 
 Version::Version(int major, int minor, int build) : Version(major, minor) {
@@ -64,11 +81,15 @@ Version Version::Parse(std::string_view text) {
     size_t start = 0;
     for (;;) {
         const size_t dot = text.find('.', start);
-        parts.push_back(text.substr(start, dot == std::string_view::npos ? text.npos : dot - start));
-        if (dot == std::string_view::npos || parts.size() > 4) break;
+        parts.push_back(
+            text.substr(start, dot == std::string_view::npos ? text.npos : dot - start));
+        if (dot == std::string_view::npos || parts.size() > 4) {
+            break;
+        }
         start = dot + 1;
     }
-    const std::string quoted = "\"" + std::string(text.substr(0, 64)) + (text.size() > 64 ? "...\"" : "\"");
+    const std::string quoted =
+        "\"" + std::string(text.substr(0, 64)) + (text.size() > 64 ? "...\"" : "\"");
     if (parts.size() < 2 || parts.size() > 4) {
         throw engine::ArgumentError("Version string portion was too short or too long: " + quoted);
     }

@@ -36,9 +36,15 @@ public:
                a.revision == b.revision;
     }
     friend std::strong_ordering operator<=>(const Version& a, const Version& b) {
-        if (auto order = a.major <=> b.major; order != 0) return order;
-        if (auto order = a.minor <=> b.minor; order != 0) return order;
-        if (auto order = a.build <=> b.build; order != 0) return order;
+        if (auto order = a.major <=> b.major; order != 0) {
+            return order;
+        }
+        if (auto order = a.minor <=> b.minor; order != 0) {
+            return order;
+        }
+        if (auto order = a.build <=> b.build; order != 0) {
+            return order;
+        }
         return a.revision <=> b.revision;
     }
 };

@@ -48,10 +48,10 @@ void CheckThreeWay(bool new2, const HashLines& local, const HashLines& cached,
     try {
         if (new2) {
             UpdateHashUtil::CompareNew2(local, cached, server, kCachePath, toDelete, toUpdate,
-                                  toDelAndUpdate);
+                                        toDelAndUpdate);
         } else {
             UpdateHashUtil::CompareNew(local, cached, server, kCachePath, toDelete, toUpdate,
-                                 toDelAndUpdate);
+                                       toDelAndUpdate);
         }
     } catch (const engine::ArgumentError&) {
         return;
@@ -88,8 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (auto& part : parts) {
         const size_t separator = input.find('\x1E');
         part = input.substr(0, separator);
-        input = separator == std::string_view::npos ? std::string_view()
-                                                    : input.substr(separator + 1);
+        input =
+            separator == std::string_view::npos ? std::string_view() : input.substr(separator + 1);
     }
 
     const HashLines local = GroupHashList::ReadFileLines(parts[0]);

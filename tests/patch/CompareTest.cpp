@@ -34,11 +34,11 @@ struct CompareFixture : ::testing::Test {
 
     HashListMap New2(const Lines& local, const Lines& cached, const Lines& server) {
         return UpdateHashUtil::CompareNew2(local, cached, server, cachePath, toDelete, toUpdate,
-                                     toDelAndUpdate);
+                                           toDelAndUpdate);
     }
     HashListMap New(const Lines& local, const Lines& cached, const Lines& server) {
         return UpdateHashUtil::CompareNew(local, cached, server, cachePath, toDelete, toUpdate,
-                                    toDelAndUpdate);
+                                          toDelAndUpdate);
     }
 };
 
@@ -106,8 +106,8 @@ TEST_F(CompareFixture, CompareNewKeepsAnEqualCachedCopyAndDoesNotCountAShippedOn
 TEST_F(CompareFixture, SecondPassDeletesWhatTheServerLacksAndQueuesMissingFilesAgain) {
     Cache("kept");
     Cache("gone");
-    const HashListMap map = New2({}, {"gone,1,g", "kept,1,k", "lost,1,l"},
-                                 {"kept,1,k", "lost,1,l"});
+    const HashListMap map =
+        New2({}, {"gone,1,g", "kept,1,k", "lost,1,l"}, {"kept,1,k", "lost,1,l"});
     EXPECT_EQ(toDelete, (HashEntries{map.Find("gone"), map.Find("lost")}));
     EXPECT_EQ(Texts(toUpdate), (Lines{"lost,1,l"}));
     EXPECT_TRUE(toDelAndUpdate.empty());
@@ -158,10 +158,11 @@ TEST_F(CompareFixture, ALaterLineOfAPathWinsAtTheEarlierLinesPlace) {
 
 TEST_F(CompareFixture, TwoListCompareSkipsShortLinesOnlyInTheScriptsClass) {
     const Lines withShort = {"a,1,m", "", "b,2"};
-    EXPECT_NO_THROW(::HashUtil::Compare(withShort, withShort, withShort, cachePath, toDelete,
-                                        toUpdate));
-    EXPECT_THROW(UpdateHashUtil::Compare({"a,1,m"}, {}, {"a,1,m", ""}, cachePath, toDelete, toUpdate),
-                 engine::ArgumentError);
+    EXPECT_NO_THROW(
+        ::HashUtil::Compare(withShort, withShort, withShort, cachePath, toDelete, toUpdate));
+    EXPECT_THROW(
+        UpdateHashUtil::Compare({"a,1,m"}, {}, {"a,1,m", ""}, cachePath, toDelete, toUpdate),
+        engine::ArgumentError);
     EXPECT_THROW(UpdateHashUtil::Compare({"b,2"}, {}, {"a,1,m"}, cachePath, toDelete, toUpdate),
                  engine::ArgumentError);
     const Lines twice = {"a,1,m", "a,1,m"};
@@ -175,12 +176,12 @@ TEST_F(CompareFixture, TwoListCompareSortsEachCachedEntryIntoOneCase) {
     Cache("redundant");
     Cache("changed-here");
     const Lines local = {"redundant,1,s", "changed-here,1,l", "changed-gone,1,l", "same-old,1,c"};
-    const Lines cached = {"unknown,1,u",       "redundant,1,old", "changed-here,1,c",
+    const Lines cached = {"unknown,1,u",      "redundant,1,old", "changed-here,1,c",
                           "changed-gone,1,c", "same-old,1,c",    "local-less,1,c"};
     const Lines server = {"redundant,2,s", "changed-here,2,s", "changed-gone,2,s",
                           "same-old,2,s",  "local-less,2,s",   "new,2,s"};
-    const HashListMap map = ::HashUtil::Compare(local, cached, server, cachePath, toDelete,
-                                                toUpdate);
+    const HashListMap map =
+        ::HashUtil::Compare(local, cached, server, cachePath, toDelete, toUpdate);
     // The server lacks "unknown"; "redundant" is served by the shipped copy, so its cached
     // file goes and the map takes the server's entry; "changed-gone" and "local-less" have no
     // file and leave the map; "same-old" matches the shipped copy and is not noted.

@@ -50,8 +50,9 @@ TEST(HashListDocsTest, TheCompareExampleGivesItsResult) {
     }
     HashEntries toDelete, toUpdate, toDelAndUpdate;
     UpdateHashUtil::CompareNew2(GroupHashList::ReadFileLines(examples["shipped"]), cached,
-                          GroupHashList::ReadServerLines(examples["server"]),
-                          folder.path() + "/AssetBundles", toDelete, toUpdate, toDelAndUpdate);
+                                GroupHashList::ReadServerLines(examples["server"]),
+                                folder.path() + "/AssetBundles", toDelete, toUpdate,
+                                toDelAndUpdate);
     EXPECT_EQ(Names("toDelete", toDelete) + Names("toUpdate", toUpdate) +
                   Names("toDelAndUpdate", toDelAndUpdate),
               examples["result"]);

@@ -59,8 +59,12 @@ protected:
 TEST_F(HashListCdnTest, TheServedListComparesAndItsFilesHashToTheirNames) {
     const fs::path bundles = dir / "bundles";
     const std::map<std::string, std::string> build = {
-        {"char/hero", "hero v2"},       {"char/ship", "ship"},    {"dependencies", "manifest v2"},
-        {"new/map", std::string(50000, 'm')}, {"ui/icon", "icon"}, {"ui/login", "login bundle v2"},
+        {"char/hero", "hero v2"},
+        {"char/ship", "ship"},
+        {"dependencies", "manifest v2"},
+        {"new/map", std::string(50000, 'm')},
+        {"ui/icon", "icon"},
+        {"ui/login", "login bundle v2"},
     };
     for (const auto& [path, bytes] : build) {
         Write(bundles / path, bytes);
@@ -107,8 +111,8 @@ TEST_F(HashListCdnTest, TheServedListComparesAndItsFilesHashToTheirNames) {
                           Line("old/removed", "old") + "\n");
 
     HashEntries toDelete, toUpdate, toDelAndUpdate;
-    HashUtil::CompareNew2(shipped, GroupHashList::ReadFile(cachedList), server, cachePath,
-                          toDelete, toUpdate, toDelAndUpdate);
+    HashUtil::CompareNew2(shipped, GroupHashList::ReadFile(cachedList), server, cachePath, toDelete,
+                          toUpdate, toDelAndUpdate);
     using Names = std::vector<std::string>;
     EXPECT_EQ(Paths(toDelete), (Names{"char/hero", "old/removed"}));
     EXPECT_EQ(Paths(toUpdate), (Names{"char/hero", "new/map", "ui/login"}));

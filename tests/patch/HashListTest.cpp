@@ -38,7 +38,9 @@ TEST(HashListLinesTest, ALongRunOfCarriageReturnsSplitsWithoutACrash) {
 
 TEST(HashListLinesTest, ACachedFileIsReadWithoutItsByteOrderMark) {
     engine::TempFolder folder;
-    const std::string path = folder.Write("hash.txt", "\xEF\xBB\xBF" "a,1,m\r\n\r\nb,2,m\r");
+    const std::string path = folder.Write("hash.txt",
+                                          "\xEF\xBB\xBF"
+                                          "a,1,m\r\n\r\nb,2,m\r");
     EXPECT_EQ(GroupHashList::ReadFile(path), (Lines{"a,1,m", "b,2,m"}));
     EXPECT_THROW(GroupHashList::ReadFile(folder.path() + "/none.txt"), engine::FileNotFoundError);
 }

@@ -30,7 +30,7 @@ constexpr ByteCase kByteCases[] = {
     {1024, "1KB"},
     {1280, "1.2KB"},  // 1.25: the half goes to even
     {1536, "1.5KB"},
-    {1792, "1.8KB"},  // 1.75: the half goes to even
+    {1792, "1.8KB"},      // 1.75: the half goes to even
     {1048575, "1024KB"},  // the unit is chosen before the rounding
     {1048576, "1MB"},
     {-1536, "-1.5KB"},
@@ -82,14 +82,16 @@ TEST(HashUtilTest, CalcMD5OfTextHashesEachCharacterAboveAsciiAsOneQuestionMark) 
         std::string ascii;
     };
     const Case cases[] = {
-        {"caf\xC3\xA9 au lait", "caf? au lait"},     // two-byte character
-        {"\xE6\x9B\xB4\xE6\x96\xB0", "??"},          // two three-byte characters
-        {"go \xF0\x9F\x98\x80!", "go ?!"},           // one four-byte character
-        {"a\xFF" "b\x80", "a?b?"},                   // bytes of no valid sequence, one each
+        {"caf\xC3\xA9 au lait", "caf? au lait"},  // two-byte character
+        {"\xE6\x9B\xB4\xE6\x96\xB0", "??"},       // two three-byte characters
+        {"go \xF0\x9F\x98\x80!", "go ?!"},        // one four-byte character
+        {"a\xFF"
+         "b\x80",
+         "a?b?"},  // bytes of no valid sequence, one each
     };
     for (const Case& c : cases) {
-        const std::string expected = UpdateHashUtil::CalcMD5(
-            std::vector<uint8_t>(c.ascii.begin(), c.ascii.end()));
+        const std::string expected =
+            UpdateHashUtil::CalcMD5(std::vector<uint8_t>(c.ascii.begin(), c.ascii.end()));
         EXPECT_EQ(UpdateHashUtil::CalcMD5(c.text), expected) << c.ascii;
         EXPECT_EQ(ScriptHashUtil::CalcMD5(c.text), expected) << c.ascii;
     }

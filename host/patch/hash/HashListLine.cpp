@@ -27,8 +27,8 @@ HashLineFields HashLineFields::Split(std::string_view line) {
 }
 
 HashEntry HashLineFields::ToEntry() const {
-    return std::make_shared<const HashListLine>(HashListLine{
-        std::string(field[0]), std::string(field[1]), std::string(field[2])});
+    return std::make_shared<const HashListLine>(
+        HashListLine{std::string(field[0]), std::string(field[1]), std::string(field[2])});
 }
 
 }  // namespace DramSel::CarvoskRuntime

@@ -35,7 +35,8 @@ std::string HashUtilBase::BytesToString(int64_t byteCount) {
     // The magnitude as a double first: the smallest value has no 64-bit negation.
     const double magnitude = std::fabs(static_cast<double>(byteCount));
     // 2^63 gives 6.3, so the index stays within the units.
-    const int place = std::min(6, static_cast<int>(std::floor(std::log(magnitude) / std::log(1024.0))));
+    const int place =
+        std::min(6, static_cast<int>(std::floor(std::log(magnitude) / std::log(1024.0))));
     // "%.1f" rounds the exact quotient half to even; std::round would round halves away.
     char number[64];
     std::snprintf(number, sizeof number, "%.1f", magnitude / std::pow(1024.0, place));
@@ -51,8 +52,7 @@ HashListMap HashUtil::CompareNew2(const HashLines& localFileInfos, const HashLin
                                   HashEntries& toDelete, HashEntries& toUpdate,
                                   HashEntries& toDelAndUpdate) {
     return compare::ThreeWayCompare(compare::ThreeWay::New2, localFileInfos, cacheFileInfos,
-                                    serverFileInfos, cachePath, toDelete, toUpdate,
-                                    toDelAndUpdate);
+                                    serverFileInfos, cachePath, toDelete, toUpdate, toDelAndUpdate);
 }
 
 HashListMap HashUtil::CompareNew(const HashLines& localFileInfos, const HashLines& cacheFileInfos,
@@ -60,8 +60,7 @@ HashListMap HashUtil::CompareNew(const HashLines& localFileInfos, const HashLine
                                  HashEntries& toDelete, HashEntries& toUpdate,
                                  HashEntries& toDelAndUpdate) {
     return compare::ThreeWayCompare(compare::ThreeWay::New, localFileInfos, cacheFileInfos,
-                                    serverFileInfos, cachePath, toDelete, toUpdate,
-                                    toDelAndUpdate);
+                                    serverFileInfos, cachePath, toDelete, toUpdate, toDelAndUpdate);
 }
 
 HashListMap HashUtil::Compare(const HashLines& localFileInfos, const HashLines& cacheFileInfos,
