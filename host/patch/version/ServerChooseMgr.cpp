@@ -1,13 +1,17 @@
 #include "host/patch/version/ServerChooseMgr.h"
 
+#include "host/patch/version/NetConst.h"
+#include "host/patch/version/VersionTexts.h"
 #include "platform/core/Log.h"
 
 void ServerChooseMgr::Awake() {
     if (_inst != nullptr) {
-        engine::Log::Warning("ServerChooseMgr is singleton.");
+        engine::Log::Warning(version_texts::kServerChooseMgrSingleton);
         return;
     }
     _inst = this;
+    // Before the start-up chain runs, so the version query sends this package's state.
+    NetConst::InitGatewayState();
 }
 
 void ServerChooseMgr::OnDestroy() {

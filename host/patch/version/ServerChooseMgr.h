@@ -1,5 +1,6 @@
-// The gateway chooser on the entry object. So far no package here is a gateway package, so Init
-// continues at once; the chooser panel and the gateway list come with the version-check work.
+// The gateway chooser on the entry object. Waking, it reads the package's gateway state
+// (NetConst::InitGatewayState). So far no package here is a gateway package, so Init continues at
+// once; the chooser panel and the gateway list come with the version-check work.
 #pragma once
 
 #include "platform/core/Callback.h"

@@ -1,0 +1,25 @@
+// The values that each publishing edition chooses for itself: the login gateway, the proxy
+// gateway and the game's home page. They are data of the package (a settings asset beside the
+// script-bundle key), read when the gateway settings and the version manager are first used.
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+#include <stdexcept>
+#include <string>
+
+struct EditionSettingsError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct EditionSettings {
+    std::string gatewayHost;          // a host name or an IPv4 address text
+    std::string proxyGatewayAddress;  // an IPv4 address text
+    std::string gameHomePage;         // an http:// or https:// address
+
+    // {"gatewayHost": text, "proxyGatewayAddress": IPv4 text, "gameHomePage": web address},
+    // nothing else; throws EditionSettingsError naming what is wrong.
+    static EditionSettings FromJson(const nlohmann::json& json);
+    // The open package's resources/Settings/Edition.asset; throws EditionSettingsError, naming
+    // the asset, when it is missing or malformed.
+    static EditionSettings FromPackage();
+};
