@@ -3,7 +3,9 @@
 // screen after DestroyUI, and a start scene that lacks one of its objects.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -324,6 +326,34 @@ TEST_F(UpdateScreenTest, TheSceneCheckNamesTheBlurCameraAndAMissingComponent) {
     const auto camera = DownloadUI::CheckScene();
     ASSERT_TRUE(camera.has_value());
     EXPECT_NE(camera->find("\"UICamera\""), std::string::npos) << *camera;
+}
+
+// The "```json example=update-screen" block of docs/update-screen.md.
+TEST_F(UpdateScreenTest, TheDocumentedSceneMakesTheScreen) {
+    std::ifstream in(UPDATE_SCREEN_DOC);
+    std::stringstream page;
+    page << in.rdbuf();
+    const std::string text = page.str();
+    const std::string open = "```json example=update-screen\n";
+    const size_t start = text.find(open);
+    ASSERT_NE(start, std::string::npos);
+    const size_t end = text.find("```", start + open.size());
+    ASSERT_NE(end, std::string::npos);
+    auto canvas = engine::BuildObjectTree(
+        nlohmann::json::parse(text.substr(start + open.size(), end - start - open.size())), "docs");
+    auto scene = engine::SceneManager::GetActiveScene();
+    if (!scene) {
+        scene = engine::SceneManager::CreateScene("Start");
+    }
+    scene->Adopt(canvas);
+    roots.push_back(canvas);
+    EXPECT_NE(DownloadUI::CheckScene(), std::nullopt);  // no "UICamera" yet
+    roots.push_back(AddBlurCamera());
+    EXPECT_EQ(DownloadUI::CheckScene(), std::nullopt);
+    DownloadUI& ui = DownloadUI::Inst();
+    EXPECT_FALSE(Shown(ui.updatePanel));
+    EXPECT_FALSE(Shown(ui.dialogPanel));
+    EXPECT_FALSE(Shown(ui.infoPanel));
 }
 
 }  // namespace
