@@ -6,6 +6,7 @@
 #include <string>
 
 #include "apps/gamehost/ComponentTypes.h"
+#include "apps/gamehost/DemoStart.h"
 #include "apps/gamehost/GameHostOptions.h"
 #include "apps/gamehost/RunWatchdog.h"
 #include "apps/gamehost/StartSceneCheck.h"
@@ -22,7 +23,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/device/DeviceProfile.h"
-#include "tools/loopback/DemoServers.h"
 
 namespace {
 
@@ -104,12 +104,12 @@ int Run(gamehost::GameHostOptions options) {
     if (auto missing = gamehost::CheckPackageManifest(options.package.string())) {
         throw std::runtime_error(*missing);
     }
-    // The demo's gateway and CDN listen before the start scene loads and stop when the run ends.
-    std::optional<loopback::DemoServers> demoServers;
-    if (options.demo) {
-        demoServers.emplace(DemoContentFolder());
-    }
     engine::Package::Open(options.package.string());
+    // The demo's gateway and CDN listen before the start scene loads and stop when the run ends.
+    std::unique_ptr<loopback::DemoServers> demoServers;
+    if (options.demo) {
+        demoServers = gamehost::StartDemo(DemoContentFolder());
+    }
     const std::string& start = engine::Package::startScene();
     if (start.empty()) {
         throw std::runtime_error(options.package.string() +

@@ -141,6 +141,25 @@ TEST_F(GameHostProgram, DemoStartsTheScriptsAfterTheSplash) {
     EXPECT_EQ(at("start-up failed"), std::string::npos) << result.output;
 }
 
+// The gateway chooser reads the package's gateway state while the entry object wakes, before
+// the splash branch and the start-up chain start.
+TEST_F(GameHostProgram, ThePackagesGatewayStateIsReadBeforeTheSplash) {
+    fs::remove_all(root_ / "package");
+    fs::copy(fs::path(GAMEHOST_BINARY_DIR) / "demo-package", root_ / "package",
+             fs::copy_options::recursive);
+    { std::ofstream(root_ / "package" / "assets" / "ClientConfig") << "52\n"; }
+    auto args = Folders();
+    args.insert(args.end(), {"--max-frames", "30", "--log-level", "info"});
+    auto result = Run(args);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    const auto state = result.output.find("InitGatewayState:52");
+    const auto splash = result.output.find("splash panel shown");
+    ASSERT_NE(state, std::string::npos) << result.output;
+    ASSERT_NE(splash, std::string::npos) << result.output;
+    EXPECT_LT(state, splash);
+    EXPECT_EQ(result.output.find("Edition.asset"), std::string::npos) << result.output;
+}
+
 // Quitting after a few frames, while the chain or the script state's preparation is still
 // under way: a clean exit, and no close script for a state that was never prepared.
 class GameHostEarlyQuit : public GameHostProgram, public ::testing::WithParamInterface<int> {};

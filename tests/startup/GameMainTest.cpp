@@ -37,6 +37,10 @@ TEST_F(StartupTest, ChainRunsItsStepsInOrderAndTheScriptsStartOneFrameAfter) {
     // The splash branch removed its panel and left the overlay camera clearing depth only.
     EXPECT_FALSE(splashPanel.alive());
     EXPECT_EQ(overlayCameraComponent->clearFlags(), engine::CameraClearFlags::Depth);
+    // The gateway chooser read the package's gateway state while the entry object woke, and
+    // the managers found the edition's settings.
+    EXPECT_TRUE(Logged("engine", "info", "Gatewaystate file not exist.")) << AllLines();
+    EXPECT_EQ(CountLines("Edition.asset"), 0) << AllLines();
 }
 
 TEST_F(StartupTest, ScriptsStartTheFrameAfterALateLastStepNeverInTheSameFrame) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include "host/patch/version/NetConst.h"
 #include "host/patch/version/ServerChooseMgr.h"
 #include "host/patch/version/VersionMgr.h"
 #include "host/sdk/AndroidSupportListener.h"
@@ -30,6 +31,7 @@
 #include "platform/device/Screen.h"
 
 #include "platform/assets/ObjectTreeReader.h"
+#include "platform/assets/Package.h"
 #include "platform/assets/Preferences.h"
 #include "platform/core/ApplicationSettings.h"
 #include "platform/core/ComponentRegistry.h"
@@ -88,9 +90,19 @@ protected:
         GameMain::startupFailed = [this](const std::string& message) {
             failures.push_back(message);
         };
+        // The edition's settings, read when the gateway chooser and the version manager wake.
+        temp.Write("pkg/resources/Settings/Edition.asset",
+                   R"({"gatewayHost": "gateway.edition.test", "proxyGatewayAddress": "192.0.2.10",
+                       "gameHomePage": "https://www.edition.test/"})");
+        engine::Package::Open(temp.path() + "/pkg");
+        NetConst::Reset();
+        VersionMgr::ResetStatics();
     }
     ~StartupTest() override {
         engine::Runtime::Reset();
+        NetConst::Reset();
+        VersionMgr::ResetStatics();
+        engine::Package::Close();
         engine::ComponentRegistry::Clear();
         GameMainScriptHost::Current() = GameMainScriptHost::OfLuaScriptMgr();
         GameMain::startupFailed = {};

@@ -8,11 +8,14 @@
 #include <filesystem>
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "host/patch/version/EditionSettings.h"
 #include "host/patch/version/FixedDefine.h"
 #include "host/patch/version/NetConst.h"
 #include "host/patch/version/ServerChooseMgr.h"
 #include "host/patch/version/VersionTexts.h"
+#include "platform/assets/TextFile.h"
 #include "platform/core/SceneObject.h"
 #include "tests/version/VersionTestSupport.h"
 
@@ -28,7 +31,8 @@ struct ClientConfigCase {
     std::string lastLine;
 };
 
-class ClientConfigTest : public VersionTest, public ::testing::WithParamInterface<ClientConfigCase> {};
+class ClientConfigTest : public VersionTest,
+                         public ::testing::WithParamInterface<ClientConfigCase> {};
 
 TEST_P(ClientConfigTest, TheFirstLineBecomesTheGatewayState) {
     const ClientConfigCase& c = GetParam();
@@ -71,9 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(VersionTest, TheFirstLineIsLoggedBeforeItIsParsed) {
     Packaged("ClientConfig", " 52 ");
     NetConst::InitGatewayState();
-    EXPECT_EQ(Infos(), (std::vector<std::string>{texts::kInitGatewayState + streaming +
-                                                     "/ClientConfig",
-                                                 "InitGatewayState: 52 ", "InitGatewayState:52"}));
+    EXPECT_EQ(Infos(),
+              (std::vector<std::string>{texts::kInitGatewayState + streaming + "/ClientConfig",
+                                        "InitGatewayState: 52 ", "InitGatewayState:52"}));
 }
 
 TEST_F(VersionTest, AnUnreadableClientConfigCountsAsEmpty) {
@@ -139,13 +143,32 @@ TEST_F(VersionTest, TheGatewayChooserReadsTheGatewayStateWhenItWakes) {
     EXPECT_EQ(Infos().back(), "InitGatewayState:52");
 }
 
+// The shape that docs/formats.md shows, and the demo package's own asset.
+TEST(EditionSettingsFiles, TheDocumentedAndTheDemosSettingsRead) {
+    const std::string page = engine::ReadFileText(GAMEHOST_SOURCE_DIR "/docs/formats.md");
+    const std::string open = "```json settings=edition\n";
+    const size_t start = page.find(open);
+    ASSERT_NE(start, std::string::npos);
+    const size_t end = page.find("\n```", start + open.size());
+    const auto documented = EditionSettings::FromJson(
+        nlohmann::json::parse(page.substr(start + open.size(), end - start - open.size())));
+    EXPECT_EQ(documented.gatewayHost, "login.gateway.invalid");
+    EXPECT_EQ(documented.proxyGatewayAddress, "192.0.2.1");
+    EXPECT_EQ(documented.gameHomePage, "https://home.demo.invalid/");
+
+    const auto demo = EditionSettings::FromJson(nlohmann::json::parse(
+        engine::ReadFileText(GAMEHOST_SOURCE_DIR "/demo/resources/Settings/Edition.asset")));
+    EXPECT_EQ(demo.gatewayHost, documented.gatewayHost);
+}
+
 struct EditionCase {
     const char* what;
     std::optional<std::string> json;  // none: no asset
     std::string message;              // a part of the failure's text
 };
 
-class EditionSettingsTest : public VersionTest, public ::testing::WithParamInterface<EditionCase> {};
+class EditionSettingsTest : public VersionTest,
+                            public ::testing::WithParamInterface<EditionCase> {};
 
 TEST_P(EditionSettingsTest, AMissingOrMalformedAssetIsAFailureThatNamesIt) {
     const EditionCase& c = GetParam();

@@ -17,6 +17,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/net/CurlHttpBackend.h"
 #include "platform/net/FakeHttpBackend.h"
+#include "platform/net/NetTexts.h"
 #include "platform/net/testing/LoopbackHttpServer.h"
 #include "platform/net/testing/TestCertificates.h"
 #include "tests/version/VersionTestSupport.h"
@@ -177,9 +178,8 @@ TEST_F(VersionMgrQueryTest, TheQueryAsksForItsTimeLimitAndATimeOutIsAnError) {
     fake->TimeOut(transfer);
     AwaitOne(results);
     EXPECT_EQ(results, std::vector<int>{-1});
-    const auto errors = Logged(engine::LogType::Error);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_FALSE(errors[0].empty());
+    EXPECT_EQ(Logged(engine::LogType::Error),
+              std::vector<std::string>{engine::net_texts::kRequestTimeout});
     EXPECT_TRUE(NothingRaised());
 }
 

@@ -41,8 +41,8 @@ TEST_F(VersionMgrStateTest, StartsWithoutAReply) {
     EXPECT_EQ(mgr->monday0oclockTimestamp, 0);
     EXPECT_EQ(mgr->realStartUpTimeWhenSetServerTime, 0);
     EXPECT_TRUE(mgr->groupVerDict.empty());
-    for (const char* group : {"DEFAULT_RES", "PAINTING", "CV", "L2D", "GALLERY_PIC", "MANGA",
-                              "DORM", "MAP", ""}) {
+    for (const char* group :
+         {"DEFAULT_RES", "PAINTING", "CV", "L2D", "GALLERY_PIC", "MANGA", "DORM", "MAP", ""}) {
         EXPECT_EQ(mgr->GetGroupVerStr(group), std::nullopt) << group;
         EXPECT_FALSE(mgr->IsGroupHasVer(group)) << group;
     }
@@ -53,8 +53,7 @@ TEST_F(VersionMgrStateTest, AGroupHasAVersionOnlyWithAnEntryThatIsNotEmpty) {
     mgr->groupVerDict["DEFAULT_RES"] = "$DEFAULT_RES$1$2$3";
     EXPECT_EQ(mgr->GetGroupVerStr("CV"), std::optional<std::string>(""));
     EXPECT_FALSE(mgr->IsGroupHasVer("CV"));
-    EXPECT_EQ(mgr->GetGroupVerStr("DEFAULT_RES"),
-              std::optional<std::string>("$DEFAULT_RES$1$2$3"));
+    EXPECT_EQ(mgr->GetGroupVerStr("DEFAULT_RES"), std::optional<std::string>("$DEFAULT_RES$1$2$3"));
     EXPECT_TRUE(mgr->IsGroupHasVer("DEFAULT_RES"));
     EXPECT_EQ(mgr->GetGroupVerStr("default_res"), std::nullopt);  // names are exact
 }

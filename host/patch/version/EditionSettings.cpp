@@ -77,7 +77,8 @@ EditionSettings EditionSettings::FromJson(const nlohmann::json& json) {
 }
 
 EditionSettings EditionSettings::FromPackage() {
-    auto setting = engine::Resources::Load<engine::SettingsAsset>(version_texts::kEditionSettingPath);
+    auto setting =
+        engine::Resources::Load<engine::SettingsAsset>(version_texts::kEditionSettingPath);
     if (!setting) {
         // The loader gives nothing both for no file and for a file that is no JSON.
         std::error_code ignored;
