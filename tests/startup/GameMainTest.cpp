@@ -11,8 +11,8 @@
 #include "platform/core/Dispatcher.h"
 #include "platform/core/Scene.h"
 #include "platform/middleware/tween/Tween.h"
-#include "platform/ui/UiToolkit.h"
 #include "platform/ui/TaggedObjects.h"
+#include "platform/ui/UiToolkit.h"
 #include "tests/startup/StartupFixture.h"
 
 namespace startup_test {

@@ -76,6 +76,9 @@ void VersionConn::Fetch() {
     try {
         // Held for the length of Connect: an error raised inside it disposes `conn`.
         std::shared_ptr<Connection> connection = connectionFactory()(host, port);
+        if (!connection) {
+            throw engine::NullReferenceError("the version query was given no connection");
+        }
         conn = connection;
         const auto connected = ConnectListener::Bind(this, &VersionConn::OnConnected);
         const auto failed = SocketErrorListener::Bind(this, &VersionConn::onError);
