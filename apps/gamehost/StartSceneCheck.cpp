@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "host/patch/ui/DownloadUI.h"
 #include "host/shell/startup/GameMain.h"
 #include "platform/assets/TextFile.h"
 #include "host/ui/SplashPanel.h"
@@ -71,6 +72,9 @@ std::optional<std::string> CheckStartScene() {
     }
     if (Below(canvas, "UIOverlay/FpsPanel") == nullptr) {
         return "the start scene has no \"Overlay/UIOverlay/FpsPanel\"";
+    }
+    if (auto missing = DownloadUI::CheckScene()) {
+        return missing;
     }
     engine::SceneObject* entry = engine::SceneObject::Find("/GameMain");
     if (entry == nullptr || entry->GetComponent<GameMain>() == nullptr) {
