@@ -24,6 +24,7 @@
 #include "host/shell/scenes/SceneOpMgr.h"
 #include "host/shell/debug/ShowFps.h"
 #include "host/shell/web/WWWLoader.h"
+#include "host/ui/BlurOptimized.h"
 #include "host/ui/EventTriggerListener.h"
 #include "host/ui/GlobalClickEventMgr.h"
 #include "host/ui/SplashPanel.h"
@@ -56,6 +57,7 @@ void RegisterComponentTypes() {
     engine::ComponentRegistry::Register<AutoRegisterPhysics2DItem>("AutoRegisterPhysics2DItem");
     WWWLoader::Register();
     SplashPanel::Register();
+    BlurOptimized::Register();
     EventTriggerListener::Register();
     GlobalClickEventMgr::Register();
     engine::ComponentRegistry::Register<GameMain>(GameMain::kTypeName);

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "host/patch/groups/Carvosk.h"
+#include "host/patch/ui/DownloadUI.h"
 #include "host/shell/startup/GameMain.h"
 #include "platform/assets/TextFile.h"
 #include "host/ui/SplashPanel.h"
@@ -72,6 +73,9 @@ std::optional<std::string> CheckStartScene() {
     }
     if (Below(canvas, "UIOverlay/FpsPanel") == nullptr) {
         return "the start scene has no \"Overlay/UIOverlay/FpsPanel\"";
+    }
+    if (auto missing = DownloadUI::CheckScene()) {
+        return missing;
     }
     engine::SceneObject* entry = engine::SceneObject::Find("/GameMain");
     if (entry == nullptr || entry->GetComponent<GameMain>() == nullptr) {

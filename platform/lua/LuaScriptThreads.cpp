@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/core/Component.h"
+#include "platform/core/Dispatcher.h"
 #include "platform/core/Routine.h"
 #include "platform/lua/LuaBoundary.h"
 #include "platform/lua/LuaException.h"
@@ -79,8 +80,15 @@ ThreadHost& HostOf(lua_State* L) {
 int HostGc(lua_State* L) {
     auto* box = static_cast<ThreadHost*>(lua_touserdata(L, 1));
     if (box != nullptr && box->tag == ThreadHost::kTag) {
+        // The host may own the state being closed (its script host component, destroyed while a
+        // script ran, is kept only by this): letting go here would close the state again from
+        // inside its own close. It goes after the dispatcher's next actions instead.
+        std::shared_ptr<Component> host = box->host.shared();
         box->~ThreadHost();
         box->tag = 0;
+        if (host) {
+            Dispatcher::ReleaseOnMainThread(std::move(host));
+        }
     }
     return 0;
 }

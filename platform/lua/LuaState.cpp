@@ -305,12 +305,27 @@ void LuaState::Dispose() {
         // Closing now would free the stack that the running call returns to.
         if (!disposePending_) {
             disposePending_ = true;
-            Dispatcher::Post([self = std::weak_ptr<LuaState*>(self_)] {
-                if (auto state = self.lock()) {
+            // Runs when the action is done with, also when it is dropped unrun (the loop ended
+            // first): the state would otherwise stay open, held by what its scripts hold.
+            struct PendingDispose {
+                std::weak_ptr<LuaState*> self;
+                ~PendingDispose() {
+                    auto state = self.lock();
+                    if (!state || !(*state)->disposePending_) {
+                        return;
+                    }
                     (*state)->disposePending_ = false;
-                    (*state)->Dispose();
+                    try {
+                        (*state)->Dispose();
+                    } catch (const std::exception& error) {
+                        LuaLog::Error(std::string("closing the script state failed: ") +
+                                      error.what());
+                    }
                 }
-            });
+            };
+            auto pending = std::make_shared<PendingDispose>();
+            pending->self = self_;
+            Dispatcher::Post([pending] { (void)pending; });
         }
         return;
     }

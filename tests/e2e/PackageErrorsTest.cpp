@@ -101,4 +101,24 @@ TEST_F(PackageErrors, ATornStartSceneEndsTheRun) {
         << result.output;
 }
 
+TEST_F(PackageErrors, AStartSceneWithoutTheUpdateScreensDialogEndsTheRunNamingIt) {
+    e2e::CopyDemoPackage(Package());
+    const fs::path scene = Package() / "scenes" / "Start.scene";
+    std::string text;
+    {
+        std::ifstream in(scene);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string dialog = R"("name": "DialogPanel")";
+    const auto at = text.find(dialog);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, dialog.size(), R"("name": "SomeOtherPanel")");
+    std::ofstream(scene) << text;
+    const auto result = Run();
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find("gamehost: the update screen has no \"UIMain/DialogPanel\""),
+              std::string::npos)
+        << result.output;
+}
+
 }  // namespace

@@ -71,8 +71,11 @@ TEST_F(ScriptErrors, DestroyingTheScriptHostFromTheMainScriptEndsTheCallCleanly)
         "print('after destroy: ' .. tostring(engine.SceneObject.Find('/GameMain') == nil))\n");
     EXPECT_FALSE(result.timedOut) << result.output;
     EXPECT_NE(result.output.find("after destroy: true"), std::string::npos) << result.output;
-    EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 1) << result.output;
-    EXPECT_EQ(result.output.find("AddressSanitizer"), std::string::npos) << result.output;
+    // The run goes on without the script host; nothing of the state is left at the end (the
+    // leak check of the sanitizer build sees every object it held).
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.output.find("start-up failed"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("Sanitizer"), std::string::npos) << result.output;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/core/Dispatcher.h"
 #include "platform/core/Scene.h"
 #include "platform/middleware/tween/Tween.h"
+#include "platform/ui/TaggedObjects.h"
 #include "platform/ui/UiToolkit.h"
 #include "tests/startup/StartupFixture.h"
 
@@ -136,9 +137,9 @@ TEST_F(StartupTest, AFailingStepIsReportedAndTheChainStops) {
 
 // ---- per frame ----
 
+// The console's scroll view, placed under the start scene's overlay canvas.
 constexpr const char* kConsole = R"({
-  "name": "Overlay", "tag": "OverlayCanvas", "components": [{"type": "Canvas"}],
-  "children": [{"name": "UIDebug", "components": [{"type": "RectTransform"}, {"type": "ScrollRect"}]}]
+  "name": "UIDebug", "components": [{"type": "RectTransform"}, {"type": "ScrollRect"}]
 })";
 
 struct GestureCase {
@@ -153,9 +154,10 @@ protected:
     void SetUp() override {
         BuildStartScene();
         auto tree = engine::BuildObjectTree(nlohmann::json::parse(kConsole), "console");
-        engine::SceneManager::GetActiveScene()->Adopt(tree);
-        roots.push_back(tree);
-        view = engine::HandleOf(tree->transform()->Find("UIDebug")->sceneObject());
+        engine::SceneObject* canvas = engine::TaggedObjects::FindWithTag("OverlayCanvas");
+        ASSERT_NE(canvas, nullptr);
+        tree->transform()->SetParent(canvas->transform(), false);
+        view = engine::HandleOf(tree.get());
         object->AddComponent<DebugMgr>();
         StartEntry();
         NextFrame();

@@ -1,6 +1,7 @@
-// A start scene as the entry component needs it (overlay camera with its splash panel, a
-// resource manager with a manifest bundle, the version and path managers, the debug console's
-// scroll view), the script host replaced by a recorder, and the process-wide settings reset.
+// A start scene as the entry component needs it (overlay camera with its splash panel and the
+// update screen, the interface camera with its blur, a resource manager with a manifest bundle,
+// the version and path managers, the debug console's scroll view), the script host replaced by a
+// recorder, and the process-wide settings reset.
 #pragma once
 
 #include <functional>
@@ -42,6 +43,7 @@
 #include "platform/render/GlobalShaderKeywords.h"
 #include "platform/ui/UiToolkit.h"
 #include "tests/resources/ResourceTestSupport.h"
+#include "tests/version/UpdateScreenScene.h"
 
 namespace startup_test {
 
@@ -52,7 +54,7 @@ struct ScriptCall {
     int32_t frame = 0;
 };
 
-// The overlay camera's tree without its camera and splash panel.
+// The overlay camera's tree without its camera, splash panel and update screen.
 constexpr const char* kOverlayCamera = R"({
   "name": "OverlayCamera",
   "children": [
@@ -61,7 +63,7 @@ constexpr const char* kOverlayCamera = R"({
       {"name": "bottom", "components": [{"type": "RectTransform"}]},
       {"name": "left", "components": [{"type": "RectTransform"}]},
       {"name": "right", "components": [{"type": "RectTransform"}]}]},
-    {"name": "Overlay", "children": [{"name": "UIMain"}]}]
+    {"name": "Overlay", "tag": "OverlayCanvas", "children": [{"name": "UIMain"}]}]
 })";
 
 class StartupTest : public resources_test::ResourceTest {
@@ -144,14 +146,16 @@ protected:
         auto overlayCamera = engine::BuildObjectTree(nlohmann::json::parse(kOverlayCamera), "test");
         engine::SceneManager::GetActiveScene()->Adopt(overlayCamera);
         overlayCameraComponent = overlayCamera->AddComponent<engine::Camera>();
+        auto* uiMain = overlayCamera->transform()->Find("Overlay/UIMain")->sceneObject();
         if (withSplash) {
-            auto* main = overlayCamera->transform()->Find("Overlay/UIMain")->sceneObject();
-            auto splash = Child(*main, "SplashPanel");
+            auto splash = Child(*uiMain, "SplashPanel");
             splashPanel = engine::HandleOf(splash.get());
             splash->AddComponent<SplashPanel>();
             splash->SetActive(false);
         }
+        update_screen_test::AddUpdateScreen(*uiMain);
         roots.push_back(overlayCamera);
+        roots.push_back(update_screen_test::AddBlurCamera());
     }
     std::shared_ptr<engine::SceneObject> Child(engine::SceneObject& parent,
                                                const std::string& name) {

@@ -22,6 +22,7 @@
 #include "platform/core/Routine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/lua/LuaBoundary.h"
 #include "platform/lua/LuaException.h"
 #include "platform/lua/LuaFileUtils.h"
 #include "platform/lua/LuaLog.h"
@@ -101,7 +102,19 @@ void LuaScriptMgr::OnDestroy() {
     // The worker may still be preparing the state that goes with this component.
     closing_.store(true);
     JoinWorker();
-    if (luaState) {
+    if (luaState && engine::LuaBoundary::activeHostCalls() > 0) {
+        // A script destroyed this component: closing the state now would free the stack its
+        // call returns to. The state leaves with a task that owns it and closes it once the
+        // outermost call has returned; what the scripts hold of this component goes with it.
+        std::shared_ptr<engine::LuaState> state(std::move(luaState));
+        engine::Dispatcher::Post([state] {
+            try {
+                state->Dispose();
+            } catch (const std::exception& error) {
+                LuaLog::Error(FailureText(error));
+            }
+        });
+    } else if (luaState) {
         // The state's script threads hold this component; without Close it would never go.
         Guarded([&] { luaState->Dispose(); });
     }
@@ -279,6 +292,9 @@ void LuaScriptMgr::StartLua() {
     std::string cost = texts::kMainCost;
     cost.replace(cost.find("{0}"), 3, FloatText(engine::Time::realtimeSinceStartup() - started));
     LuaLog::Info(cost);
+    if (IsDestroyed()) {
+        return;  // "main.lua" destroyed the host: its state goes once the call has returned
+    }
     StartLooper();
     gameLoaded = true;
 }

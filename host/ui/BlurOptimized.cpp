@@ -1,0 +1,7 @@
+#include "host/ui/BlurOptimized.h"
+
+#include "platform/core/ComponentRegistry.h"
+
+void BlurOptimized::Register() {
+    engine::ComponentRegistry::Register<BlurOptimized>(kTypeName);
+}
