@@ -1,5 +1,7 @@
 #include "host/patch/groups/Carvosk.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <system_error>

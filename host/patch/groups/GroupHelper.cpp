@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <lua.hpp>
 
 #include "host/patch/groups/Carvosk.h"
