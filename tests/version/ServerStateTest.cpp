@@ -258,10 +258,10 @@ TEST_F(VersionMgrQueryTest, TwoWebRequestsRunSideBySideAndEachGetsItsOwnAnswer) 
     std::vector<Answer> second;
     mgr->WebRequest(server.Url("/first"), Collect(first));
     mgr->WebRequest(server.Url("/second"), Collect(second));
-    // The second ends while the first is still held by the server.
-    ASSERT_TRUE(StepUntil([&] { return !second.empty(); }));
+    // The second ends while the first is still held by the server. The two go out side by side,
+    // so the first may reach the server after the second is answered: wait for both.
+    ASSERT_TRUE(StepUntil([&] { return !second.empty() && server.RequestCount("/first") == 1u; }));
     EXPECT_TRUE(first.empty());
-    EXPECT_EQ(server.RequestCount("/first"), 1u);
     server.Release("/first");
     AwaitOne(first);
     EXPECT_EQ(second.size(), 1u);
