@@ -3,6 +3,8 @@
 // client is told to send the Host header and the path exactly as signed.
 #include "platform/storage/ObjectStorageClient.h"
 
+#include <openssl/crypto.h>
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -56,6 +58,10 @@ StorageServiceError::StorageServiceError(long status, std::string code)
 ObjectStorageClient::ObjectStorageClient(std::string endpoint, StorageCredentials credentials,
                                          std::string region)
     : credentials_(std::move(credentials)), region_(std::move(region)) {
+    // OpenSSL loads its configuration on first use, keeping state of the thread that does it;
+    // done here, on the thread that makes the client, rather than on a pool thread that signs
+    // first, that state is released by OpenSSL's own exit-time clean-up.
+    OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
     if (region_.empty()) {
         region_ = sigv4::kDefaultRegion;
     }
