@@ -27,45 +27,6 @@
 
 namespace storage_test {
 
-// The engine log's lines, from whichever thread wrote them.
-class SharedLogCapture {
-public:
-    SharedLogCapture() {
-        engine::Log::SetWriter([this](engine::LogType type, std::string_view line) {
-            std::lock_guard lock(mutex_);
-            lines_.emplace_back(line);
-            if (type == engine::LogType::Exception) {
-                ++exceptions_;
-            }
-        });
-    }
-    ~SharedLogCapture() { engine::Log::SetWriter({}); }
-    std::vector<std::string> lines() const {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-    int exceptions() const {
-        std::lock_guard lock(mutex_);
-        return exceptions_;
-    }
-    bool Contains(std::string_view part) const {
-        for (const std::string& line : lines()) {
-            if (line.find(part) != std::string::npos) return true;
-        }
-        return false;
-    }
-    std::string text() const {
-        std::string all;
-        for (const std::string& line : lines()) all += line + "\n";
-        return all;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-    int exceptions_ = 0;
-};
-
 inline std::string ReadText(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

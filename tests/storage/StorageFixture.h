@@ -6,12 +6,57 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Log.h"
 
 #include "platform/core/WallClock.h"
 #include "tools/loopback/StorageServer.h"
 
 namespace storage_test {
+
+// The engine log's lines, from whichever thread wrote them.
+class SharedLogCapture {
+public:
+    SharedLogCapture() {
+        engine::Log::SetWriter([this](engine::LogType type, std::string_view line) {
+            std::lock_guard lock(mutex_);
+            lines_.emplace_back(line);
+            if (type == engine::LogType::Exception) {
+                ++exceptions_;
+            }
+        });
+    }
+    ~SharedLogCapture() { engine::Log::SetWriter({}); }
+    std::vector<std::string> lines() const {
+        std::lock_guard lock(mutex_);
+        return lines_;
+    }
+    int exceptions() const {
+        std::lock_guard lock(mutex_);
+        return exceptions_;
+    }
+    bool Contains(std::string_view part) const {
+        for (const std::string& line : lines()) {
+            if (line.find(part) != std::string::npos) return true;
+        }
+        return false;
+    }
+    std::string text() const {
+        std::string all;
+        for (const std::string& line : lines()) all += line + "\n";
+        return all;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+    int exceptions_ = 0;
+};
+
 
 inline constexpr const char* kKeyId = "AKIDMARKER";
 inline constexpr const char* kSecret = "SECRETMARKER";
