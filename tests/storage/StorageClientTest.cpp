@@ -113,6 +113,18 @@ TEST_F(StorageClientTest, CurlWithTheConfiguredPairIsAcceptedAndOthersRefused) {
     }
 }
 
+TEST_F(StorageClientTest, ALargeUploadFromCurlIsStoredAfterItsContinue) {
+    // Over 1 MiB curl asks "Expect: 100-continue" before the body.
+    const std::string bytes(2 << 20, 'u');
+    const std::string file = folder.Write("big.bin", bytes);
+    // curl signs a streamed body only as the payload header says.
+    const CurlRun run = RunCurl(CurlSigner(kKeyId, kSecret) + " -H 'x-amz-security-token: " +
+                                kToken + "' -H 'x-amz-content-sha256: UNSIGNED-PAYLOAD' -T '" +
+                                file + "' '" + server.endpoint() + "/bkt/big.bin' -w '%{http_code}'");
+    EXPECT_EQ(run.output, "200") << run.output;
+    EXPECT_TRUE(server.Object("bkt", "big.bin") == bytes);
+}
+
 TEST_F(StorageClientTest, APutWithoutContentLengthIsRefused) {
     const CurlRun run =
         RunCurl(CurlSigner(kKeyId, kSecret) + " -H 'x-amz-security-token: " + kToken +

@@ -156,9 +156,6 @@ struct StorageServer::Impl {
     bool ReadBody(int fd, std::string& buffer, std::uint64_t size, std::uint64_t rate,
                   std::uint64_t& received) {
         std::string body = std::move(buffer);
-        if (body.size() > size) {
-            return false;  // pipelined bytes after a body: not spoken here
-        }
         received = body.size();
         std::vector<char> chunk(kChunk);
         while (body.size() < size) {
@@ -408,6 +405,7 @@ struct StorageServer::Impl {
             }
             const engine::HttpRequestHead head = reader.head();
             std::string rest = reader.TakeRest();
+            carry.clear();
             const std::size_t mark = head.target.find('?');
             const std::string path = head.target.substr(0, mark);
             const std::string query =
@@ -436,6 +434,16 @@ struct StorageServer::Impl {
             } else {
                 const std::uint64_t rate =
                     fault && fault->kind == CdnFault::Kind::Slow ? fault->number : 0;
+                if (rest.size() > size) {
+                    carry = rest.substr(size);  // the next request's first bytes
+                    rest.resize(size);
+                }
+                if (size > rest.size() && head.Header("Expect") == "100-continue" &&
+                    !SendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n")) {
+                    End(number, !credential, Answer{0}, received, fault, false);
+                    Forget(fd);
+                    return;
+                }
                 if (!ReadBody(fd, rest, size, rate, received)) {
                     End(number, !credential, Answer{0}, received, fault, false);
                     Forget(fd);
@@ -459,7 +467,6 @@ struct StorageServer::Impl {
                 Forget(fd);
                 return;
             }
-            carry.clear();
         }
     }
 };
