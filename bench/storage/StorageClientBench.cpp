@@ -62,8 +62,8 @@ std::size_t WriteToFile(char* data, std::size_t size, std::size_t count, void* f
 void CurlTransfer(const std::string& url, bool put, const std::filesystem::path& file) {
     CURL* easy = curl_easy_init();
     std::FILE* stream = std::fopen(file.c_str(), put ? "rb" : "wb");
-    curl_slist* headers = curl_slist_append(nullptr, "Expect:");
-    headers = curl_slist_append(headers, put ? "x-amz-content-sha256: UNSIGNED-PAYLOAD"
+    // No "Expect:" suppression: libcurl's signer would sign that empty header too.
+    curl_slist* headers = curl_slist_append(nullptr, put ? "x-amz-content-sha256: UNSIGNED-PAYLOAD"
                                              : "x-amz-content-sha256: "
                                                "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
