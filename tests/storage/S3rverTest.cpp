@@ -1,6 +1,6 @@
 // A real script drives the storage component against s3rver, an object store of its own that
-// checks the key id, the header form and the date (real clock); signatures and tokens are the
-// loopback storage server's to check.
+// checks the key id, the header form, the date (real clock) and the signature with its own
+// secret "S3RVER"; tokens are the loopback storage server's to check.
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
