@@ -7,6 +7,7 @@
 #include "host/render/CharacterLight.h"
 #include "host/sdk/AndroidSupportListener.h"
 #include "host/sdk/ar/ARChecker.h"
+#include "host/sdk/oss/OSSStarter.h"
 #include "host/sdk/ar/ARHelper.h"
 #include "host/sdk/capture/DRScreenShoter.h"
 #include "host/sdk/capture/SnapshotMgr.h"
@@ -74,6 +75,7 @@ void RegisterComponentTypes() {
     engine::ComponentRegistry::Register<CameraMgr>("CameraMgr");
     // Added by the scripts to objects of the AR scene.
     engine::ComponentRegistry::Register<ARChecker>(ARChecker::kTypeName);
+    engine::ComponentRegistry::Register<OSSStarter>(OSSStarter::kTypeName);
     engine::ComponentRegistry::Register<ARHelper>(ARHelper::kTypeName);
     // Placed by bundle scenes for the toon-shaded characters.
     KVRS::Rendering::CharacterLight::Register();

@@ -10,6 +10,7 @@
 #include "host/bindings/packages/PackageWraps.h"
 #include "host/bindings/sdk/ARWraps.h"
 #include "host/bindings/sdk/CaptureWraps.h"
+#include "host/bindings/sdk/OSSWraps.h"
 #include "host/bindings/shell/ResourceWraps.h"
 #include "host/bindings/shell/UtilityWraps.h"
 #include "host/bindings/toolkit/ToolkitWraps.h"
@@ -96,6 +97,7 @@ const BindStep kPass[] = {
     Wrap(&CameraMgrWrap::Register),
     Wrap(&ARHelperWrap::Register),
     Wrap(&ARCheckerWrap::Register),
+    Wrap(&OSSStarterWrap::Register),
     Wrap(&WWWLoaderWrap::Register),
     Wrap(&PathMgrWrap::Register),
     Wrap(&WebCamWrap::Register),

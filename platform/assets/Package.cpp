@@ -13,6 +13,7 @@ struct PackageState {
     bool open = false;
     std::string root;
     std::string startScene;
+    std::string version;
 };
 
 PackageState& State() {
@@ -49,6 +50,12 @@ void Package::Open(const std::string& folder) {
             }
             next.startScene = it->get<std::string>();
         }
+        if (auto it = json.find("version"); it != json.end()) {
+            if (!it->is_string()) {
+                throw AssetFormatError(manifest + ": \"version\" is not a string");
+            }
+            next.version = it->get<std::string>();
+        }
     }
     State() = std::move(next);
 }
@@ -76,6 +83,10 @@ std::string Package::libPath() {
 }
 const std::string& Package::startScene() {
     return State().startScene;
+}
+
+const std::string& Package::version() {
+    return State().version;
 }
 
 }  // namespace engine

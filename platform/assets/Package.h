@@ -24,6 +24,8 @@ public:
     static std::string libPath();
     // The "startScene" of package.json, or empty.
     static const std::string& startScene();
+    // The application's version text: the "version" of package.json, or empty.
+    static const std::string& version();
 };
 
 }  // namespace engine

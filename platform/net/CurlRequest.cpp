@@ -4,6 +4,8 @@
 // Proxies named by the environment are ignored: libcurl would apply them to loopback too.
 #include "platform/net/CurlRequest.h"
 
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 
 #include "platform/net/NetTexts.h"
@@ -81,6 +83,9 @@ void CurlRequest::SetUp(const CurlHttpSettings& settings) {
     if (options_.timeout.count() > 0) {
         curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.timeout.count()));
     }
+    if (options_.pathAsIs) {
+        curl_easy_setopt(easy_, CURLOPT_PATH_AS_IS, 1L);
+    }
     if (options_.http10) {
         curl_easy_setopt(easy_, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
     }
@@ -97,6 +102,20 @@ void CurlRequest::SetUp(const CurlHttpSettings& settings) {
         headerList_ = curl_slist_append(headerList_, ("Content-Type: " + type).c_str());
         // No "Expect: 100-continue" round trip before the body.
         headerList_ = curl_slist_append(headerList_, "Expect:");
+    } else if (options_.method == "PUT") {
+        // Content-Length from the known size; a size given up front is never sent chunked.
+        const curl_off_t size = static_cast<curl_off_t>(
+            options_.uploadFile != nullptr ? options_.uploadSize : options_.body.size());
+        curl_easy_setopt(easy_, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(easy_, CURLOPT_INFILESIZE_LARGE, size);
+        curl_easy_setopt(easy_, CURLOPT_READFUNCTION, &CurlRequest::OnUpload);
+        curl_easy_setopt(easy_, CURLOPT_READDATA, this);
+        headerList_ = curl_slist_append(headerList_, "Expect:");
+    } else if (options_.method == "HEAD") {
+        curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
+    } else if (options_.method == "DELETE") {
+        curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, "DELETE");
     } else if (options_.method == "GET") {
         curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
     } else {
@@ -116,6 +135,22 @@ std::size_t CurlRequest::OnBody(char* data, std::size_t size, std::size_t count,
     std::size_t bytes = size * count;
     request->Received();
     return request->sink_.Write(data, bytes) ? bytes : 0;
+}
+
+std::size_t CurlRequest::OnUpload(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* request = static_cast<CurlRequest*>(self);
+    const std::size_t room = size * count;
+    const HttpRequestOptions& options = request->options_;
+    if (options.uploadFile != nullptr) {
+        const std::size_t read = std::fread(data, 1, room, options.uploadFile);
+        // A read error must fail the request, not end the body early as if complete.
+        return read == 0 && std::ferror(options.uploadFile) ? CURL_READFUNC_ABORT : read;
+    }
+    const std::size_t left = options.body.size() - request->uploadOffset_;
+    const std::size_t bytes = left < room ? left : room;
+    std::memcpy(data, options.body.data() + request->uploadOffset_, bytes);
+    request->uploadOffset_ += bytes;
+    return bytes;
 }
 
 std::size_t CurlRequest::OnHeader(char* data, std::size_t size, std::size_t count, void* self) {

@@ -49,6 +49,7 @@ public:
 private:
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);
+    static std::size_t OnUpload(char* data, std::size_t size, std::size_t count, void* self);
     static int OnProgress(void* self, curl_off_t downloadTotal, curl_off_t downloaded,
                           curl_off_t uploadTotal, curl_off_t uploaded);
     void SetUp(const CurlHttpSettings& settings);
@@ -64,6 +65,7 @@ private:
     http_internal::DownloadSink sink_;
     http_internal::ResponseHead head_;
     std::size_t headerBytes_ = 0;
+    std::size_t uploadOffset_ = 0;  // bytes of an in-memory PUT body handed to libcurl
     bool headersTooLarge_ = false;
     Clock::time_point lastReceived_ = Clock::now();
     bool stalled_ = false;

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -24,11 +25,19 @@ struct HttpRequestOptions {
     // http://, https:// or file:// URL; an absolute local path ("/data/x") is read as a file.
     // Characters a URL cannot hold (spaces, non-ASCII) are percent-encoded when sent.
     std::string url;
-    std::string method = "GET";  // "GET" or "POST"
-    std::string body;            // POST body, sent as it stands (may be empty)
+    // "GET", "POST", "PUT", "HEAD" or "DELETE".
+    std::string method = "GET";
+    std::string body;  // POST or PUT body, sent as it stands (may be empty)
     std::string contentType;     // POST only; empty: application/x-www-form-urlencoded
     std::string userAgent;       // empty: no User-Agent header
     std::vector<HttpHeader> headers;
+    // PUT only: when set, the body is read from this open file (from its current position)
+    // while it is sent, and `body` is not used. The caller keeps it open until the transfer has
+    // ended. Either way the body's size goes out as Content-Length, never chunked.
+    std::FILE* uploadFile = nullptr;
+    std::uint64_t uploadSize = 0;  // bytes of uploadFile to send
+    // Send the path exactly as given: no removal of "." and ".." segments (signed requests).
+    bool pathAsIs = false;
     bool http10 = false;                   // speak HTTP/1.0 instead of 1.1
     std::chrono::milliseconds timeout{0};  // whole transfer, from its start; 0: none
     // Longest real time without a received byte (the connect included) before the request ends

@@ -155,6 +155,8 @@ TEST(EditionSettingsFiles, TheDocumentedAndTheDemosSettingsRead) {
     EXPECT_EQ(documented.gatewayHost, "login.gateway.invalid");
     EXPECT_EQ(documented.proxyGatewayAddress, "192.0.2.1");
     EXPECT_EQ(documented.gameHomePage, "https://home.demo.invalid/");
+    EXPECT_EQ(documented.storageRegion, "");
+    EXPECT_EQ(documented.conversionHost, "https://conversion.demo.invalid");
 
     const auto demo = EditionSettings::FromJson(nlohmann::json::parse(
         engine::ReadFileText(GAMEHOST_SOURCE_DIR "/demo/resources/Settings/Edition.asset")));
@@ -225,7 +227,19 @@ INSTANTIATE_TEST_SUITE_P(
         EditionCase{"a home page that is no web address",
                     R"({"gatewayHost": "a.test", "proxyGatewayAddress": "192.0.2.1",
                         "gameHomePage": "file:///etc/passwd"})",
-                    "\"gameHomePage\""}),
+                    "\"gameHomePage\""},
+        EditionCase{"a storage region with a slash",
+                    R"({"gatewayHost": "a.test", "proxyGatewayAddress": "192.0.2.1",
+                        "gameHomePage": "https://a.test/", "storageRegion": "us/east"})",
+                    "\"storageRegion\""},
+        EditionCase{"a user agent with a line break",
+                    R"({"gatewayHost": "a.test", "proxyGatewayAddress": "192.0.2.1",
+                        "gameHomePage": "https://a.test/", "formPostUserAgent": "a\r\nX: y"})",
+                    "\"formPostUserAgent\""},
+        EditionCase{"a conversion host that is no web address",
+                    R"({"gatewayHost": "a.test", "proxyGatewayAddress": "192.0.2.1",
+                        "gameHomePage": "https://a.test/", "conversionHost": "ftp://a.test"})",
+                    "\"conversionHost\""}),
     [](const auto& info) {
         std::string name = info.param.what;
         for (char& c : name) {

@@ -54,7 +54,8 @@ EditionSettings EditionSettings::FromJson(const nlohmann::json& json) {
     }
     for (const auto& item : json.items()) {
         const std::string& name = item.key();
-        if (name != "gatewayHost" && name != "proxyGatewayAddress" && name != "gameHomePage") {
+        if (name != "gatewayHost" && name != "proxyGatewayAddress" && name != "gameHomePage" &&
+            name != "storageRegion" && name != "formPostUserAgent" && name != "conversionHost") {
             Malformed("unknown field \"" + name + "\"");
         }
     }
@@ -72,6 +73,27 @@ EditionSettings EditionSettings::FromJson(const nlohmann::json& json) {
     if (!settings.gameHomePage.starts_with("https://") &&
         !settings.gameHomePage.starts_with("http://")) {
         Malformed("\"gameHomePage\" must be an http:// or https:// address");
+    }
+    if (json.contains("storageRegion")) {
+        settings.storageRegion = ReadText(json, "storageRegion");
+        if (!IsHostName(settings.storageRegion)) {
+            Malformed("\"storageRegion\" must be letters, digits, '-' and '.'");
+        }
+    }
+    if (json.contains("formPostUserAgent")) {
+        settings.formPostUserAgent = ReadText(json, "formPostUserAgent");
+        for (unsigned char c : settings.formPostUserAgent) {
+            if (c < 0x20 || c == 0x7f) {
+                Malformed("\"formPostUserAgent\" must hold no control characters");
+            }
+        }
+    }
+    if (json.contains("conversionHost")) {
+        settings.conversionHost = ReadText(json, "conversionHost");
+        if (!settings.conversionHost.starts_with("https://") &&
+            !settings.conversionHost.starts_with("http://")) {
+            Malformed("\"conversionHost\" must be an http:// or https:// address");
+        }
     }
     return settings;
 }

@@ -15,9 +15,14 @@ struct EditionSettings {
     std::string gatewayHost;          // a host name or an IPv4 address text
     std::string proxyGatewayAddress;  // an IPv4 address text
     std::string gameHomePage;         // an http:// or https:// address
+    // Optional fields; empty when the asset leaves them out.
+    std::string storageRegion;      // the object-storage signing region ("us-east-1" unless set)
+    std::string formPostUserAgent;  // the form-POST client's user agent
+    std::string conversionHost;     // scheme and host of the conversion report's endpoint
 
     // {"gatewayHost": text, "proxyGatewayAddress": IPv4 text, "gameHomePage": web address},
-    // nothing else; throws EditionSettingsError naming what is wrong.
+    // optionally "storageRegion", "formPostUserAgent" and "conversionHost" (texts), nothing
+    // else; throws EditionSettingsError naming what is wrong.
     static EditionSettings FromJson(const nlohmann::json& json);
     // The open package's resources/Settings/Edition.asset; throws EditionSettingsError, naming
     // the asset, when it is missing or malformed.
