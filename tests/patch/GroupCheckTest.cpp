@@ -384,3 +384,35 @@ TEST_F(GroupCheckTest, TheRequestReportsTheHashListTransferWhileItRuns) {
 
 }  // namespace
 }  // namespace groups_test
+
+namespace groups_test {
+namespace {
+
+TEST_F(GroupCheckTest, TheUpdateSettingsAssetSetsEveryGroupsHashListStallLimit) {
+    Settings({{"DEFAULT_RES", Group("DEFAULT_RES")}, {"PAINTING", Group("PAINTING")}});
+    Carvosk* updater = Wake();
+    ASSERT_NE(updater, nullptr);
+    for (const auto& group : *updater->GetAllGroups()) {
+        EXPECT_EQ(group->hashListStallLimit, std::chrono::seconds(30));
+    }
+    engine::Runtime::Reset();
+
+    Resource("CKCaches/UpdateSettings.asset", R"({"hashListStallLimitSeconds": 2.5})");
+    updater = Wake();
+    for (const auto& group : *updater->GetAllGroups()) {
+        EXPECT_EQ(group->hashListStallLimit, std::chrono::milliseconds(2500));
+    }
+    engine::Runtime::Reset();
+
+    for (const std::string& bad : {R"({"hashListStallLimitSeconds": 0})",
+                                   R"({"hashListStallLimitSeconds": "30"})"}) {
+        Resource("CKCaches/UpdateSettings.asset", bad);
+        Wake();
+        ASSERT_TRUE(Carvosk::wakeFailure().has_value()) << bad;
+        EXPECT_NE(Carvosk::wakeFailure()->find("hashListStallLimitSeconds"), std::string::npos);
+        engine::Runtime::Reset();
+    }
+}
+
+}  // namespace
+}  // namespace groups_test
