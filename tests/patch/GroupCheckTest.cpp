@@ -227,7 +227,8 @@ TEST_F(GroupCheckTest, ACompareDeletesTheOldFilesAndRewritesTheCachedList) {
 
 TEST_F(GroupCheckTest, ACompareThatDeletesEveryCachedEntryDeletesTheCachedList) {
     const std::string same = HashLine("keep/same", "same");
-    Served(kEntry, same + "\n");
+    // A byte-order mark in front of the served list is not part of its first path.
+    Served(kEntry, "\xEF\xBB\xBF" + same + "\n");
     StartCdn(1);
     DownloadMgr* group = MakeGroup("DEFAULT_RES", "1.2.3", same + "\n");
     temp.Write("data/files/AssetBundles/old/gone", "gone");
@@ -404,8 +405,8 @@ TEST_F(GroupCheckTest, TheUpdateSettingsAssetSetsEveryGroupsHashListStallLimit) 
     }
     engine::Runtime::Reset();
 
-    for (const std::string& bad : {R"({"hashListStallLimitSeconds": 0})",
-                                   R"({"hashListStallLimitSeconds": "30"})"}) {
+    for (const std::string& bad :
+         {R"({"hashListStallLimitSeconds": 0})", R"({"hashListStallLimitSeconds": "30"})"}) {
         Resource("CKCaches/UpdateSettings.asset", bad);
         Wake();
         ASSERT_TRUE(Carvosk::wakeFailure().has_value()) << bad;

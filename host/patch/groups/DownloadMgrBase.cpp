@@ -317,7 +317,8 @@ engine::Routine DownloadMgrBase::DoCheckD() {
         if (cachedHashPath && engine::IsRegularFile(*cachedHashPath)) {
             cached = GroupHashList::ReadFile(*cachedHashPath);
         }
-        const HashLines server = GroupHashList::ReadServerLines(request->text());
+        const HashLines server =
+            GroupHashList::ReadServerLines(engine::DecodeUtf8(request->data()));
         HashEntries deleted, updated, replaced;
         HashListMap map =
             HashUtil::CompareNew2(shipped, cached, server, cacheRoot, deleted, updated, replaced);
