@@ -89,6 +89,11 @@ TEST_F(GroupCheckTest, FailedFetchesRotateAcrossTheHostsThenFailWithCodeTwo) {
     EXPECT_EQ(group->errorCode, 2);
     EXPECT_EQ(RequestHosts(), (std::vector<size_t>{0, 1, 2, 0, 1}));
     EXPECT_EQ(cdn->log()[0].target, "/android/hash/" + std::string(kEntry));
+    std::vector<std::string> attempts;
+    for (int line = 0; line < 5; ++line) {
+        attempts.push_back("download[" + std::to_string(line) + "]: " + kEntry);
+    }
+    EXPECT_EQ(StartingWith("download["), attempts);
 
     group->CheckD();
     EXPECT_EQ(group->state, DownloadState::Checking);
