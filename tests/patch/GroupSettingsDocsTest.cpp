@@ -6,6 +6,7 @@
 
 #include "host/patch/groups/DependenceList.h"
 #include "host/patch/groups/SaveData.h"
+#include "host/patch/groups/UpdateSettings.h"
 #include "host/patch/groups/VirtualPackData.h"
 #include "platform/assets/TextFile.h"
 
@@ -41,6 +42,9 @@ TEST(GroupSettingsDocsTest, TheExamplesReadAsThePageSays) {
 
     EXPECT_EQ(DependenceList::FromJson(Example("dependencelist"), "deps").dependenceList,
               (std::vector<std::string>{"ui/login", "dependencies"}));
+
+    EXPECT_EQ(UpdateSettings::FromJson(Example("updatesettings"), "update").hashListStallLimit(),
+              std::chrono::seconds(30));
 }
 
 }  // namespace

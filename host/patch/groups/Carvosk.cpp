@@ -12,6 +12,7 @@
 #include "host/patch/groups/GroupOtherHelper.h"
 #include "host/patch/groups/GroupTexts.h"
 #include "host/patch/groups/SaveData.h"
+#include "host/patch/groups/UpdateSettings.h"
 #include "host/patch/groups/VirtualPackData.h"
 #include "host/shell/debug/DebugMgrCacheWipe.h"
 #include "host/shell/paths/PathUtil.h"
@@ -113,6 +114,7 @@ void Carvosk::OnDestroy() {
 
 void Carvosk::CreateAllDownloadMgr() {
     const SaveData saveData = SaveData::Load();
+    const UpdateSettings updateSettings = UpdateSettings::Load();
     for (const std::string& entry : saveData.packDataPathArr) {
         const std::string path = ResourcePathOf(entry);
         engine::Log::Info(group_texts::kCreateDownloadMgr + path);
@@ -124,6 +126,7 @@ void Carvosk::CreateAllDownloadMgr() {
         group->GroupData(std::move(data));
         group->cdnURLArr = std::make_shared<std::vector<std::string>>(saveData.cdnUrlList);
         group->SetDMFileChecker();
+        group->hashListStallLimit = updateSettings.hashListStallLimit();
         if (IsMajor(*group)) {
             engine::Log::Info(group_texts::kAddMajorGroup + group->groupName());
             _majorDownloadGroups->push_back(group);

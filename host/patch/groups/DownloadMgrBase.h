@@ -1,9 +1,12 @@
 // The per-group update component's base: the group's settings and file names, its versions, its
-// CDN addresses, its state and the compare's lists. So far only what the groups and the update
-// system's instance reach; the group check and the group downloads complete it.
-// Main thread, except where the background download writes a group (no lock, as designed).
+// CDN addresses, its state and the compare's lists, the group check (version compare, server
+// hash-list fetch with retries across the CDN hosts, three-way compare), the writers of the
+// cached hash list and of the version file, the retry rule and the CDN base.
+// Main thread. The background download calls the writers and the per-file states from another
+// thread; all their state lives in the group object, so one lock per group can guard it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -17,6 +20,7 @@
 #include "host/patch/hash/HashListMap.h"
 #include "host/patch/prefs/DMFileChecker.h"
 #include "platform/core/Component.h"
+#include "platform/core/Routine.h"
 #include "platform/core/Version.h"
 
 namespace engine {
@@ -72,6 +76,39 @@ public:
     // The group's name; empty without settings.
     const std::string& groupName() const;
 
+    // The hash-list request's progress (0 to 1) and received bytes; 0 without a request.
+    double GetWebReqProgress() const;
+    double GetWebReqSize() const;
+    // Both close the append writer when one is open and drop it.
+    void ClearStreamWriter();
+    void CloseCachedStreamWriter();
+    void SetV(System::Version version, std::string entry);
+    // The CDN base of the current line: the platform folder resolved against the address as a
+    // relative reference. Throws engine::ArgumentError naming the line for an empty address
+    // list or an address that is not an absolute URI.
+    std::string GetCurrentServer();
+    // Counts a failure under `key`; true while another attempt is allowed.
+    bool OnError(const std::string& key, bool switchLine = true);
+    // Compares the shipped, cached and server versions; sets localVersion. Needs serverVersion.
+    UPDATE_TYPE CheckUpdateType();
+    // Starts the check from None or CheckFailure.
+    void CheckD();
+    // Deletes the files of `deleted` under "AssetBundles" (never a path that is not confined
+    // below it: such a line is dropped from the map with a warning), empties the list and
+    // rewrites the cached list from the map, or deletes it when the map is empty. Throws
+    // engine::IoError when the rewrite fails; the old list then stays whole.
+    void RewriteHashFile(std::vector<HashFields>& deleted, HashListMap& map);
+    // Appends one line to the cached list (writer opened on first use, flushed per line).
+    // Throws engine::IoError.
+    void AppendHashFile(const std::string& filePath, const std::string& size,
+                        const std::string& md5Str);
+    void UpdateHashFile(const HashFields& fileInfo);
+    // Makes the server version the installed one and writes it to the cached version file.
+    // Throws engine::IoError.
+    void UpdateVersionFile();
+
+    static const char* UpdateTypeName(UPDATE_TYPE type);
+
     std::optional<std::string> localVersionFile;    // the group's versionFileName
     std::optional<std::string> localHashFile;       // the group's packageHashFileName
     std::optional<std::string> remoteHashFileName;  // the whole version entry
@@ -101,9 +138,20 @@ public:
     std::shared_ptr<engine::WebRequest> webRequest;
     std::unique_ptr<HashListAppender> _cachedStreamWriter;
     std::shared_ptr<DMFileChecker> checker;
+    // Longest wait without a received byte of the hash list before the fetch fails as a
+    // network failure.
+    std::chrono::milliseconds hashListStallLimit{30000};
+
+protected:
+    static std::string FixVersion(const std::string& version);
+    engine::Routine DoCheckD();
 
 private:
+    void AfterCheck();
+    void RestartCheck();
+
     std::shared_ptr<VirtualPackData> _groupData;
+    engine::RoutineHandle checkRoutine_;
 };
 
 }  // namespace DramSel::CarvoskRuntime

@@ -44,6 +44,15 @@ void SettingsAssetReader::WrongType(const char* member, const char* expected) co
                              ": member \"" + member + "\" must be " + expected);
 }
 
+void SettingsAssetReader::Number(const char* member, double& value) const {
+    if (const nlohmann::json* found = Find(member)) {
+        if (!found->is_number()) {
+            WrongType(member, "a number");
+        }
+        value = found->get<double>();
+    }
+}
+
 std::vector<std::string> SettingsAssetReader::ReadList(const char* member,
                                                        const nlohmann::json& value) const {
     if (!value.is_array()) {

@@ -27,6 +27,7 @@ public:
 
     void Text(const char* member, std::string& value) const;
     void Bool(const char* member, bool& value) const;
+    void Number(const char* member, double& value) const;
     void TextList(const char* member, std::vector<std::string>& value) const;
     // Members whose default is none: absent (or null) leaves them none.
     void OptionalText(const char* member, std::optional<std::string>& value) const;
