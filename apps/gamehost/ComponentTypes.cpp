@@ -1,5 +1,7 @@
 #include "apps/gamehost/ComponentTypes.h"
 
+#include "host/patch/groups/Carvosk.h"
+#include "host/patch/groups/DownloadMgr.h"
 #include "host/patch/version/ServerChooseMgr.h"
 #include "host/patch/version/VersionMgr.h"
 #include "host/render/CharacterLight.h"
@@ -61,6 +63,10 @@ void RegisterComponentTypes() {
     engine::ComponentRegistry::Register<GameMain>(GameMain::kTypeName);
     engine::ComponentRegistry::Register<LuaScriptMgr>("LuaScriptMgr");
     engine::ComponentRegistry::Register<VersionMgr>(VersionMgr::kTypeName);
+    // The update system's instance, on an object of its own in the start scene; it adds one
+    // per-group update component per resource group.
+    DramSel::CarvoskRuntime::Carvosk::Register();
+    DramSel::CarvoskRuntime::DownloadMgr::Register();
     // Added by the entry component to its own object; registered so scripts can find them by name.
     engine::ComponentRegistry::Register<ServerChooseMgr>("ServerChooseMgr");
     engine::ComponentRegistry::Register<SceneOpMgr>("SceneOpMgr");

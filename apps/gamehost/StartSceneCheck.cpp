@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "host/patch/groups/Carvosk.h"
 #include "host/patch/ui/DownloadUI.h"
 #include "host/shell/startup/GameMain.h"
 #include "platform/assets/TextFile.h"
@@ -79,6 +80,14 @@ std::optional<std::string> CheckStartScene() {
     engine::SceneObject* entry = engine::SceneObject::Find("/GameMain");
     if (entry == nullptr || entry->GetComponent<GameMain>() == nullptr) {
         return "the start scene has no root \"GameMain\" with the entry component";
+    }
+    // A Carvosk whose wake failed counts as missing; its failure names the asset at fault.
+    using DramSel::CarvoskRuntime::Carvosk;
+    if (Carvosk::Inst() == nullptr) {
+        if (const auto& failure = Carvosk::wakeFailure()) {
+            return "the start scene's \"Carvosk\" failed to wake: " + *failure;
+        }
+        return "the start scene has no object with the update system's \"Carvosk\"";
     }
     return std::nullopt;
 }

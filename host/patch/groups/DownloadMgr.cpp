@@ -1,0 +1,11 @@
+#include "host/patch/groups/DownloadMgr.h"
+
+#include "platform/core/ComponentRegistry.h"
+
+namespace DramSel::CarvoskRuntime {
+
+void DownloadMgr::Register() {
+    engine::ComponentRegistry::Register<DownloadMgr>(kTypeName);
+}
+
+}  // namespace DramSel::CarvoskRuntime

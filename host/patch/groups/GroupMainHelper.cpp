@@ -1,0 +1,31 @@
+#include "host/patch/groups/GroupMainHelper.h"
+
+#include "host/patch/groups/DownloadMgr.h"
+#include "host/patch/groups/GroupHelper.h"
+
+namespace DramSel::CarvoskRuntime {
+
+bool GroupMainHelper::IsHavePrefs() {
+    return DMFileChecker::IsHavePrefsByGroupName(DefaultGroupName);
+}
+
+bool GroupMainHelper::IsMinPrefs() {
+    return DMFileChecker(DefaultGroupName).IsMinPrefs();
+}
+
+void GroupMainHelper::SavePrefs(DMFileChecker::Prefs prefs) {
+    GroupHelper::SetGroupPrefsByName(DefaultGroupName, prefs);
+    GroupHelper::SetGroupPrefsByName(PaintingGroupName, prefs);
+}
+
+bool GroupMainHelper::IsVerSameWithServer() {
+    for (const std::string& name : GroupNameListConfig) {
+        const auto group = GroupHelper::GetGroupMgrByName(name);
+        if (!group || group->localVersion != group->serverVersion) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace DramSel::CarvoskRuntime
