@@ -1,7 +1,7 @@
-// Shared fixture of the hot-update tests: a package and a data folder as the device's folders,
-// the test modules' bytes (built beside the tests), the engine log's messages, the frame loop on
-// the virtual clock with the render runtime's per-frame hook, and the command queue emptied
-// around every test.
+// Shared fixture of the hot-update tests: the resource-group fixture (package, data folder, log,
+// the update system's instance with two groups and their cached hash lists), the test modules'
+// bytes (built beside the tests), the frame loop on the virtual clock with the render runtime's
+// per-frame hook, and the command queue emptied around every test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,14 +25,9 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 #include "platform/device/DeviceProfile.h"
-#include "tests/assets/TempFolder.h"
+#include "tests/patch/GroupsFixture.h"
 
 namespace hotupdate_test {
-
-struct LogMessage {
-    engine::LogType type;
-    std::string text;
-};
 
 // The bytes of a test module target ("sample_a", "pipeline", ...).
 inline std::vector<uint8_t> ModuleBytes(const std::string& target) {
@@ -49,37 +44,41 @@ inline std::string Md5(const std::vector<uint8_t>& bytes) {
     return DramSel::CarvoskRuntime::HashUtil::CalcMD5(bytes);
 }
 
-class HotUpdateTest : public ::testing::Test {
+// On the resource-group fixture: a package and a data folder as the device's folders, the
+// package open, the log's messages, and the update system's instance when a test wakes it.
+class HotUpdateTest : public groups_test::GroupsTest {
 protected:
     HotUpdateTest() {
-        engine::Log::SetMainThread(std::this_thread::get_id());
-        engine::Runtime::Reset();
-        engine::Log::SetWriter([](engine::LogType, std::string_view) {});
-        listener_ = engine::Log::MessageEvent::CallbackType::FromFunctor(
-            [this](const std::string& text, const std::string&, engine::LogType type) {
-                messages.push_back({type, text});
-            },
-            this);
-        engine::Log::messageReceived().AddListener(listener_);
-        engine::DeviceProfile profile;
-        profile.SetFolders(temp.path() + "/pkg", temp.path() + "/data");
-        profile.CreateDataFolders();
-        engine::DeviceProfile::SetCurrent(profile);
-        data = profile.persistentDataPath;
         package = temp.path() + "/pkg";
         KVRS::Rendering::TimerMgr::Initialize();
         KVRS::Rendering::CommandQueue::instance().Clear();
     }
     ~HotUpdateTest() override {
         KVRS::Rendering::CommandQueue::instance().Clear();
-        engine::Runtime::Reset();
         engine::Dispatcher::Clear();
-        engine::Log::messageReceived().RemoveListener(listener_);
-        engine::Log::SetWriter({});
-        engine::DeviceProfile::SetCurrent(engine::DeviceProfile{});
     }
 
-    // Writes bytes below the temporary folder ("data/files/AssetBundles/x.so").
+    // The default group (cached list "hashes.csv") and the group "PIPE" of the bundles under
+    // "pipe/" (cached list "pipe.csv"), woken.
+    void TwoGroups() {
+        Settings({{"DEFAULT_RES", groups_test::Group("DEFAULT_RES",
+                                                     R"("packageHashFileName": "hashes.csv")")},
+                  {"PIPE", groups_test::Group("PIPE", R"("prefix": "pipe/",
+                                                         "packageHashFileName": "pipe.csv")")}});
+        ASSERT_NE(Wake(), nullptr);
+    }
+    // Appends a line for the bytes to a cached list of the data directory.
+    void Line(const std::string& list, const std::string& bundlePath,
+              const std::vector<uint8_t>& bytes) const {
+        std::ofstream out(data + "/" + list, std::ios::binary | std::ios::app);
+        out << bundlePath << "," << bytes.size() << "," << Md5(bytes) << "\n";
+    }
+    // The bytes at <data>/AssetBundles/<bundlePath> (its absolute path returned).
+    std::string Place(const std::string& bundlePath, const std::vector<uint8_t>& bytes) const {
+        return WriteBytes("data/files/AssetBundles/" + bundlePath, bytes);
+    }
+
+    // Writes bytes below the temporary folder ("pkg/assets/x.so").
     std::string WriteBytes(const std::string& relative, const std::vector<uint8_t>& bytes) const {
         return temp.Write(relative, std::string_view(reinterpret_cast<const char*>(bytes.data()),
                                                      bytes.size()));
@@ -88,16 +87,6 @@ protected:
     static void Frame() { engine::FrameLoop::Step(1.0f / 60.0f); }
     static int FrameCount() { return engine::Time::frameCount(); }
 
-    std::vector<std::string> Logged(engine::LogType type) const {
-        std::vector<std::string> texts;
-        for (const auto& message : messages) {
-            if (message.type == type) {
-                texts.push_back(message.text);
-            }
-        }
-        return texts;
-    }
-    std::vector<std::string> Infos() const { return Logged(engine::LogType::Log); }
     // Info lines that begin with the prefix, in order.
     std::vector<std::string> InfosFrom(std::string_view prefix) const {
         std::vector<std::string> texts;
@@ -116,22 +105,12 @@ protected:
         }
         return texts;
     }
-    bool Logs(std::string_view text) const {
-        return std::any_of(messages.begin(), messages.end(),
-                           [&](const LogMessage& m) { return m.text == text; });
-    }
     bool LogsStarting(std::string_view prefix) const {
         return std::any_of(messages.begin(), messages.end(),
-                           [&](const LogMessage& m) { return m.text.starts_with(prefix); });
+                           [&](const groups_test::LogMessage& m) { return m.text.starts_with(prefix); });
     }
 
-    engine::TempFolder temp;
-    std::string data;     // the persistent data directory (<data>/files)
     std::string package;  // the installed package's folder
-    std::vector<LogMessage> messages;
-
-private:
-    engine::Log::MessageEvent::CallbackType listener_;
 };
 
 }  // namespace hotupdate_test

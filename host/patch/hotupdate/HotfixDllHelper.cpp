@@ -44,7 +44,11 @@ void HotfixDllHelper::SetFinishCallback(engine::Callback<void()> action) {
 }
 
 std::string HotfixDllHelper::Combine(const std::string& dirPath, const std::string& name) {
-    return (std::filesystem::path(dirPath) / name).generic_string();
+    // A text join, so the folder's own text (an address too) stays as it was given.
+    if (dirPath.empty() || std::filesystem::path(name).is_absolute()) {
+        return name;
+    }
+    return dirPath.ends_with('/') ? dirPath + name : dirPath + "/" + name;
 }
 
 void HotfixDllHelper::AddCommand(std::unique_ptr<engine::Enumerator> command) {

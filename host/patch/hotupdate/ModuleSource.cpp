@@ -2,8 +2,12 @@
 
 #include <filesystem>
 
+#include "host/patch/groups/Carvosk.h"
+#include "host/patch/groups/DownloadMgr.h"
+#include "host/patch/hash/GroupHashList.h"
 #include "host/patch/hash/HashUtil.h"
 #include "host/patch/hotupdate/HotUpdateTexts.h"
+#include "platform/core/Errors.h"
 #include "platform/device/DeviceProfile.h"
 
 namespace KVRS::HotUpdate {
@@ -71,8 +75,7 @@ std::optional<std::string> ModuleSource::CheckBytes(std::span<const uint8_t> byt
     if (!bundle_path_) {
         return texts::kOutsideBundles + path;
     }
-    const LineMd5Lookup& lookup = lineMd5Lookup();
-    const std::optional<std::string> expected = lookup ? lookup(*bundle_path_) : std::nullopt;
+    const std::optional<std::string> expected = CachedLineMd5(*bundle_path_);
     if (!expected) {
         return texts::kNoHashLine + path;
     }
@@ -82,9 +85,28 @@ std::optional<std::string> ModuleSource::CheckBytes(std::span<const uint8_t> byt
     return std::nullopt;
 }
 
-ModuleSource::LineMd5Lookup& ModuleSource::lineMd5Lookup() {
-    static LineMd5Lookup lookup;
-    return lookup;
+std::optional<std::string> ModuleSource::CachedLineMd5(const std::string& bundlePath) {
+    using namespace DramSel::CarvoskRuntime;
+    const Carvosk* carvosk = Carvosk::Inst();
+    const std::shared_ptr<DownloadMgr> group =
+        carvosk ? carvosk->GetGroupMgrByFilePath(bundlePath) : nullptr;
+    if (!group || !group->cachedHashPath) {
+        return std::nullopt;
+    }
+    std::vector<std::string> lines;
+    try {
+        lines = GroupHashList::ReadFile(*group->cachedHashPath);
+    } catch (const engine::FileNotFoundError&) {
+        return std::nullopt;  // no cached list yet: no line
+    }
+    std::optional<std::string> md5;
+    for (const std::string& line : lines) {
+        const HashLineFields fields = HashLineFields::Split(line);
+        if (fields.count >= 3 && fields.field[0] == bundlePath) {
+            md5 = std::string(fields.field[2]);  // the last line of a path counts, as in the map
+        }
+    }
+    return md5;
 }
 
 }  // namespace KVRS::HotUpdate

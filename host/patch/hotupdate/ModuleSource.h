@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,11 +36,10 @@ public:
     std::optional<std::string> CheckBytes(std::span<const uint8_t> bytes,
                                           const std::string& path) const;
 
-    // The MD5 of a bundle path's line in the cached hash list of the group that holds it; none
-    // without a line. Filled at start-up from the update system's groups; empty, every
-    // data-directory module is refused.
-    using LineMd5Lookup = std::function<std::optional<std::string>(const std::string& bundlePath)>;
-    static LineMd5Lookup& lineMd5Lookup();
+    // The MD5 of a bundle path's line in the cached hash list of the group that holds it
+    // (Carvosk::GetGroupMgrByFilePath); none without the update system's instance, the group's
+    // cached list or a line.
+    static std::optional<std::string> CachedLineMd5(const std::string& bundlePath);
 
 private:
     Root root_ = Root::None;
