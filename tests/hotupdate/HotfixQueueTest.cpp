@@ -146,7 +146,15 @@ TEST_F(HotfixQueueTest, AFailedLoadEndsWithItsErrorAndTheQueueMovesOn) {
     EXPECT_THAT(InfosFrom("Sample.C"), IsEmpty()) << "nothing of the module ran";
 }
 
-TEST_F(HotfixQueueTest, RoutinesAndAnEmptyFinishCallbackAreCommandsToo) {
+TEST_F(HotfixQueueTest, RoutinesAndAnEmptyFinishCallbackAreCommandsBetweenTheLoads) {
+    TwoGroups();
+    const auto a = Blob("patch a of " + temp.path());
+    const auto b = Blob("patch b of " + temp.path());
+    Place("patch/a.bytes", a);
+    Place("patch/b.bytes", b);
+    Line("hashes.csv", "patch/a.bytes", a);
+    Line("hashes.csv", "patch/b.bytes", b);
+    const std::string dir = data + "/AssetBundles/patch";
     const auto routine = [](std::vector<int>& steps) -> engine::Routine {
         for (int step = 0; step < 3; ++step) {
             steps.push_back(FrameCount());
@@ -157,13 +165,19 @@ TEST_F(HotfixQueueTest, RoutinesAndAnEmptyFinishCallbackAreCommandsToo) {
     };
     std::vector<int> steps;
     const int start = FrameCount();
-    HotfixDllHelper::SetFinishCallback({});
+    HotfixDllHelper::LoadPatchDLL(dir, {"a.bytes"});
     HotfixDllHelper::StartRoutine(std::make_unique<engine::Routine>(routine(steps)));
+    HotfixDllHelper::LoadPatchDLL(dir, {"b.bytes"});
+    HotfixDllHelper::SetFinishCallback({});
     HotfixDllHelper::SetFinishCallback(Finish());
-    Frames(5);
-    EXPECT_THAT(steps, ElementsAre(start + 2, start + 3, start + 4))
-        << "the empty callback ends in its first step; the routine takes three frames";
-    EXPECT_THAT(finishedAt, ElementsAre(start + 5));
+    const auto frames = Frames(7);
+    EXPECT_THAT(frames[0], ElementsAre("load patch dll with io:" + dir + "/a.bytes",
+                                       "LoadMetadataForAOTAssembly ret:0"));
+    EXPECT_THAT(steps, ElementsAre(start + 2, start + 3, start + 4)) << "three steps, three frames";
+    EXPECT_THAT(frames[4], ElementsAre("load patch dll with io:" + dir + "/b.bytes",
+                                       "LoadMetadataForAOTAssembly ret:0"));
+    EXPECT_THAT(finishedAt, ElementsAre(start + 7))
+        << "the empty finish callback ends in its first step, in the frame before";
     EXPECT_THROW(HotfixDllHelper::StartRoutine(nullptr), engine::NullReferenceError);
 }
 

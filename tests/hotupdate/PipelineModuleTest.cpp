@@ -11,6 +11,7 @@
 
 #include "host/patch/hotupdate/HotfixDllHelper.h"
 #include "host/render/AOTInterface.h"
+#include "host/render/hotupdate/IBaseUIBlur.h"
 #include "host/render/hotupdate/ScreenShooterPass.h"
 #include "host/render/hotupdate/TypeUtils.h"
 #include "host/shell/paths/FileRecordMgr.h"
@@ -38,6 +39,25 @@ using Velmorant::HotfixDllTool::HotfixDllHelper;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
+
+// A UI blur component as the pipeline reads it.
+class TestBlur : public engine::Object, public KVRS::Rendering::IBaseUIBlur {
+public:
+    TestBlur() : engine::Object("Blur") {}
+    int32_t BlurIteration() const override { return 3; }
+    int32_t Downsample() const override { return 1; }
+    float BlurSize() const override { return 1.0f; }
+    std::shared_ptr<engine::Shader> BlurShader() const override { return nullptr; }
+    bool IsGlobal() const override { return false; }
+    std::shared_ptr<engine::Camera> BaseBlurCam() const override { return nullptr; }
+    int32_t BaseBlurType() const override { return 0; }
+    bool BaseStaticBlur() const override { return false; }
+    bool Initialized() const override { return true; }
+    int32_t CullingMask() const override { return cullingMask; }
+    void CullingMask(int32_t value) override { cullingMask = value; }
+
+    int32_t cullingMask = 0;
+};
 
 class PipelineModuleTest : public HotUpdateTest {
 protected:
@@ -141,11 +161,13 @@ TEST_F(PipelineModuleTest, TheModuleFillsTheHooksAndReachesBundlesThroughTheReso
                                                   photos.push_back(photo ? photo->name() : "none");
                                               }));
     EXPECT_THAT(photos, ElementsAre("ModulePhoto"));
-    const auto blurred = std::make_shared<engine::Object>("Blur");
-    AOTInterface::DoUIBlur.Invoke(blurred, nullptr);
-    AOTInterface::RemoveUIBlur.Invoke(blurred, nullptr);
-    EXPECT_THAT(InfosFrom("pipeline: "), ElementsAre("pipeline: installed", "pipeline: DoUIBlur Blur",
-                                                     "pipeline: RemoveUIBlur Blur"));
+    const auto blur = std::make_shared<TestBlur>();
+    AOTInterface::DoUIBlur.Invoke(blur, nullptr);
+    AOTInterface::RemoveUIBlur.Invoke(blur, nullptr);
+    EXPECT_THAT(InfosFrom("pipeline: "),
+                ElementsAre("pipeline: installed", "pipeline: DoUIBlur Blur iterations 3",
+                            "pipeline: RemoveUIBlur Blur"));
+    EXPECT_EQ(blur->cullingMask, 1 << 5) << "the module wrote the mask slot";
 
     const engine::ModuleType* type = TypeUtils::Get("KVRS.Rendering.Runtime.Probe");
     ASSERT_NE(type, nullptr);

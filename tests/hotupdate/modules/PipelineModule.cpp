@@ -7,6 +7,7 @@
 
 #include "host/patch/hotupdate/IOnDllLoaded.h"
 #include "host/render/AOTInterface.h"
+#include "host/render/hotupdate/IBaseUIBlur.h"
 #include "host/shell/resources/AssetLoaderUtils.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
@@ -27,9 +28,16 @@ public:
                     callback.Invoke(std::make_shared<engine::Object>("ModulePhoto"));
                 }
             });
+        // The blur settings are read through IBaseUIBlur on the component handed over.
         AOTInterface::DoUIBlur = KVRS::Rendering::UIBlurDelegate::FromFunctor(
             [](std::shared_ptr<engine::Object> o, std::shared_ptr<engine::Camera>) {
-                engine::Log::Info("pipeline: DoUIBlur " + (o ? o->name() : std::string("none")));
+                auto* blur = dynamic_cast<KVRS::Rendering::IBaseUIBlur*>(o.get());
+                engine::Log::Info("pipeline: DoUIBlur " + (o ? o->name() : std::string("none")) +
+                                  (blur ? " iterations " + std::to_string(blur->BlurIteration())
+                                        : std::string()));
+                if (blur) {
+                    blur->CullingMask(1 << 5);
+                }
             });
         AOTInterface::RemoveUIBlur = KVRS::Rendering::UIBlurDelegate::FromFunctor(
             [](std::shared_ptr<engine::Object> o, std::shared_ptr<engine::Camera>) {
