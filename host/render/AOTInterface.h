@@ -30,18 +30,17 @@ using LoadObjectDelegate = engine::Callback<void(
     AssetCallback onGotAsset, bool clearRef, bool unloadBundle)>;
 using ReleaseObjectDelegate = engine::Callback<void(std::shared_ptr<engine::Object> obj)>;
 // o: the UI blur component (it implements IBaseUIBlur).
-using UIBlurDelegate =
-    engine::Callback<void(std::shared_ptr<engine::Object> o, std::shared_ptr<engine::Camera> camera)>;
+using UIBlurDelegate = engine::Callback<void(std::shared_ptr<engine::Object> o,
+                                             std::shared_ptr<engine::Camera> camera)>;
 // callback: receives the engine object that holds the picture.
 using ScreenShooterDelegate =
     engine::Callback<void(std::shared_ptr<engine::Camera> camera, AssetCallback callback)>;
 using FloorTileRendererOnValidateDelegate =
     engine::Callback<void(std::shared_ptr<FloorTileRenderer> o)>;
 // layerRawIndex0 and maskRawIndex mean what the pipeline's hot-update module makes of them.
-using FloorTileRendererSetTextureDelegate =
-    engine::Callback<void(std::shared_ptr<FloorTileRenderer> o, int32_t layer,
-                          int32_t layerRawIndex0, int32_t maskRawIndex, int32_t positionX,
-                          int32_t positionY)>;
+using FloorTileRendererSetTextureDelegate = engine::Callback<void(
+    std::shared_ptr<FloorTileRenderer> o, int32_t layer, int32_t layerRawIndex0,
+    int32_t maskRawIndex, int32_t positionX, int32_t positionY)>;
 using FloorTileRendererRemoveTextureDelegate = engine::Callback<void(
     std::shared_ptr<FloorTileRenderer> o, int32_t layer, int32_t positionX, int32_t positionY)>;
 

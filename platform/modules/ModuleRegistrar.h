@@ -70,10 +70,10 @@ inline constexpr const char* kModuleEntryName = "gamehost_module_entry";
 
 }  // namespace engine
 
-#define GAMEHOST_MODULE_ENTRY(registrar)                                                    \
-    static void gamehost_module_body(::engine::ModuleRegistrar& registrar);                 \
-    extern "C" __attribute__((visibility("default"))) void gamehost_module_entry(           \
-        ::engine::ModuleRegistrar* gamehost_registrar) noexcept {                            \
-        ::engine::ModuleRegistrar::RunEntry(*gamehost_registrar, &gamehost_module_body);     \
-    }                                                                                         \
+#define GAMEHOST_MODULE_ENTRY(registrar)                                                 \
+    static void gamehost_module_body(::engine::ModuleRegistrar& registrar);              \
+    extern "C" __attribute__((visibility("default"))) void gamehost_module_entry(        \
+        ::engine::ModuleRegistrar* gamehost_registrar) noexcept {                        \
+        ::engine::ModuleRegistrar::RunEntry(*gamehost_registrar, &gamehost_module_body); \
+    }                                                                                    \
     static void gamehost_module_body(::engine::ModuleRegistrar& registrar)

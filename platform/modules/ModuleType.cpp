@@ -6,17 +6,16 @@
 
 namespace engine {
 
-ModuleType::ModuleType(std::string fullName, std::vector<std::string> assignableTo,
-                       bool isAbstract, ModuleFactory factory)
+ModuleType::ModuleType(std::string fullName, std::vector<std::string> assignableTo, bool isAbstract,
+                       ModuleFactory factory)
     : full_name_(std::move(fullName)),
       assignable_to_(std::move(assignableTo)),
       abstract_(isAbstract),
       factory_(std::move(factory)) {}
 
 bool ModuleType::IsAssignableTo(std::string_view typeFullName) const {
-    return typeFullName == full_name_ ||
-           std::find(assignable_to_.begin(), assignable_to_.end(), typeFullName) !=
-               assignable_to_.end();
+    return typeFullName == full_name_ || std::find(assignable_to_.begin(), assignable_to_.end(),
+                                                   typeFullName) != assignable_to_.end();
 }
 
 std::shared_ptr<ModuleObject> ModuleType::CreateInstance() const {

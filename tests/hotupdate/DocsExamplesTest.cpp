@@ -31,9 +31,9 @@ TEST_F(DocsExamplesTest, TheDocumentedModuleIsTheOneThatLoads) {
     ASSERT_NE(start, std::string::npos);
     const size_t end = docs.find("```", start + 7);
     const std::string block = docs.substr(start + 7, end - start - 7);
-    EXPECT_THAT(ReadText(std::string(GAMEHOST_SOURCE_DIR) +
-                         "/tests/hotupdate/modules/GreeterModule.cpp"),
-                HasSubstr(block));
+    EXPECT_THAT(
+        ReadText(std::string(GAMEHOST_SOURCE_DIR) + "/tests/hotupdate/modules/GreeterModule.cpp"),
+        HasSubstr(block));
 
     KVRS::HotUpdate::LoadDll::LoadRuntime(ModuleBytes("greeter"));
     EXPECT_THAT(Infos(), ElementsAre("Greeter loaded"));
@@ -41,10 +41,9 @@ TEST_F(DocsExamplesTest, TheDocumentedModuleIsTheOneThatLoads) {
 
 TEST_F(DocsExamplesTest, TheDocumentedRefusalsUseTheCodesTexts) {
     const std::string docs = ReadText(std::string(GAMEHOST_SOURCE_DIR) + "/docs/modules.md");
-    for (const char* text : {KVRS::HotUpdate::texts::kRefusedSource,
-                             KVRS::HotUpdate::texts::kOutsideBundles,
-                             KVRS::HotUpdate::texts::kNoHashLine,
-                             KVRS::HotUpdate::texts::kMd5Mismatch}) {
+    for (const char* text :
+         {KVRS::HotUpdate::texts::kRefusedSource, KVRS::HotUpdate::texts::kOutsideBundles,
+          KVRS::HotUpdate::texts::kNoHashLine, KVRS::HotUpdate::texts::kMd5Mismatch}) {
         EXPECT_THAT(docs, HasSubstr(std::string(KVRS::HotUpdate::texts::kHotfixErr) + text));
     }
 }

@@ -42,8 +42,9 @@ TEST_F(HookTableTest, EverySlotStartsEmpty) {
 
 TEST_F(HookTableTest, TakePhotoWithAnEmptySlotNeverCallsBack) {
     int calls = 0;
-    ScreenShooterPass::TakePhoto(nullptr, AssetCallback::FromFunctor(
-                                              [&calls](std::shared_ptr<engine::Object>) { ++calls; }));
+    ScreenShooterPass::TakePhoto(
+        nullptr,
+        AssetCallback::FromFunctor([&calls](std::shared_ptr<engine::Object>) { ++calls; }));
     for (int i = 0; i < 3; ++i) {
         Frame();
     }

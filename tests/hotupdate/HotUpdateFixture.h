@@ -61,8 +61,8 @@ protected:
     // The default group (cached list "hashes.csv") and the group "PIPE" of the bundles under
     // "pipe/" (cached list "pipe.csv"), woken.
     void TwoGroups() {
-        Settings({{"DEFAULT_RES", groups_test::Group("DEFAULT_RES",
-                                                     R"("packageHashFileName": "hashes.csv")")},
+        Settings({{"DEFAULT_RES",
+                   groups_test::Group("DEFAULT_RES", R"("packageHashFileName": "hashes.csv")")},
                   {"PIPE", groups_test::Group("PIPE", R"("prefix": "pipe/",
                                                          "packageHashFileName": "pipe.csv")")}});
         ASSERT_NE(Wake(), nullptr);
@@ -80,8 +80,8 @@ protected:
 
     // Writes bytes below the temporary folder ("pkg/assets/x.so").
     std::string WriteBytes(const std::string& relative, const std::vector<uint8_t>& bytes) const {
-        return temp.Write(relative, std::string_view(reinterpret_cast<const char*>(bytes.data()),
-                                                     bytes.size()));
+        return temp.Write(
+            relative, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
 
     static void Frame() { engine::FrameLoop::Step(1.0f / 60.0f); }
@@ -106,8 +106,9 @@ protected:
         return texts;
     }
     bool LogsStarting(std::string_view prefix) const {
-        return std::any_of(messages.begin(), messages.end(),
-                           [&](const groups_test::LogMessage& m) { return m.text.starts_with(prefix); });
+        return std::any_of(messages.begin(), messages.end(), [&](const groups_test::LogMessage& m) {
+            return m.text.starts_with(prefix);
+        });
     }
 
     std::string package;  // the installed package's folder

@@ -19,10 +19,10 @@
 namespace hotupdate_test {
 namespace {
 
-using Velmorant::HotfixDllTool::HotfixDllHelper;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using Velmorant::HotfixDllTool::HotfixDllHelper;
 
 std::vector<uint8_t> Blob(const std::string& text) {
     return std::vector<uint8_t>(text.begin(), text.end());
@@ -38,8 +38,8 @@ protected:
 
     // The finish callback, noting the frame it ran in.
     engine::Callback<void()> Finish() {
-        return engine::Callback<void()>::FromFunctor(
-            [this] { finishedAt.push_back(FrameCount()); }, this);
+        return engine::Callback<void()>::FromFunctor([this] { finishedAt.push_back(FrameCount()); },
+                                                     this);
     }
     static void Steps(int count) {
         for (int i = 0; i < count; ++i) {
@@ -90,10 +90,10 @@ TEST_F(HotfixQueueTest, LoadsRunOneAFrameInTheOrderQueuedAndTheFinishCallbackLas
                                        "LoadMetadataForAOTAssembly ret:0"));
     EXPECT_THAT(frames[1], ElementsAre("load patch dll with io:" + dir + "/b.bytes",
                                        "LoadMetadataForAOTAssembly ret:0"));
-    EXPECT_THAT(frames[2], ElementsAre("load hotfix dll with io:" + dir + "/c.so",
-                                       "Sample.C: new First", "Sample.C: new Second",
-                                       "Sample.C: First.OnDllLoaded",
-                                       "Sample.C: Second.OnDllLoaded"));
+    EXPECT_THAT(frames[2],
+                ElementsAre("load hotfix dll with io:" + dir + "/c.so", "Sample.C: new First",
+                            "Sample.C: new Second", "Sample.C: First.OnDllLoaded",
+                            "Sample.C: Second.OnDllLoaded"));
     EXPECT_THAT(finishedAt, ElementsAre(start + 4));
     EXPECT_THAT(frames[4], IsEmpty());
     EXPECT_TRUE(http->requests().empty());
@@ -138,7 +138,8 @@ TEST_F(HotfixQueueTest, AFailedLoadEndsWithItsErrorAndTheQueueMovesOn) {
                                        "line in its group's cached hash list: " +
                                            dir + "/bad.so"));
     EXPECT_THAT(frames[1], IsEmpty()) << "the ended load leaves the queue in this tick";
-    EXPECT_THAT(frames[2], ElementsAre("load hotfix dll with request:" + package + "/assets/gone.so"));
+    EXPECT_THAT(frames[2],
+                ElementsAre("load hotfix dll with request:" + package + "/assets/gone.so"));
     http->Fail(http->FindPending(package + "/assets/gone.so"), "file missing");
     frames = Frames(4);
     EXPECT_THAT(frames[0], ElementsAre("load hotfix dll err:file missing"));
@@ -203,14 +204,18 @@ TEST_F(HotfixQueueTest, OnlyTheTwoTrustedSourcesLoadAndTheDataDirectoryNeedsItsL
     Line("hashes.csv", "../x.so", module);
     const std::string elsewhere = WriteBytes("elsewhere/x.so", module);
 
-    const std::string md5 = "load hotfix dll err:the module's MD5 differs from its line in its "
-                            "group's cached hash list: ";
-    const std::string noLine = "load hotfix dll err:the module has no line in its group's cached "
-                               "hash list: ";
-    const std::string notInBundles = "load hotfix dll err:a module of the data directory must lie "
-                                     "in its AssetBundles folder: ";
-    const std::string refused = "load hotfix dll err:only modules of the data directory's "
-                                "AssetBundles folder or of the installed package are loaded, not ";
+    const std::string md5 =
+        "load hotfix dll err:the module's MD5 differs from its line in its "
+        "group's cached hash list: ";
+    const std::string noLine =
+        "load hotfix dll err:the module has no line in its group's cached "
+        "hash list: ";
+    const std::string notInBundles =
+        "load hotfix dll err:a module of the data directory must lie "
+        "in its AssetBundles folder: ";
+    const std::string refused =
+        "load hotfix dll err:only modules of the data directory's "
+        "AssetBundles folder or of the installed package are loaded, not ";
     struct Case {
         std::string path;
         std::string error;  // empty: loads and is announced
@@ -254,16 +259,17 @@ TEST_F(HotfixQueueTest, AnAddressIsRefusedBeforeAnyRequestIsMade) {
     HotfixDllHelper::LoadPatchDLL("https://127.0.0.1:" + std::to_string(server.port()), {"x.so"});
     HotfixDllHelper::LoadHotfixDLL("file://" + package + "/assets", {"x.so"});
     Steps(6);
-    EXPECT_THAT(Failures(),
-                ElementsAre("load hotfix dll err:only modules of the data directory's AssetBundles "
-                            "folder or of the installed package are loaded, not " +
-                                server.Url("/x.so"),
-                            "load patch dll err:only modules of the data directory's AssetBundles "
-                            "folder or of the installed package are loaded, not https://127.0.0.1:" +
-                                std::to_string(server.port()) + "/x.so",
-                            "load hotfix dll err:only modules of the data directory's AssetBundles "
-                            "folder or of the installed package are loaded, not file://" +
-                                package + "/assets/x.so"));
+    EXPECT_THAT(
+        Failures(),
+        ElementsAre("load hotfix dll err:only modules of the data directory's AssetBundles "
+                    "folder or of the installed package are loaded, not " +
+                        server.Url("/x.so"),
+                    "load patch dll err:only modules of the data directory's AssetBundles "
+                    "folder or of the installed package are loaded, not https://127.0.0.1:" +
+                        std::to_string(server.port()) + "/x.so",
+                    "load hotfix dll err:only modules of the data directory's AssetBundles "
+                    "folder or of the installed package are loaded, not file://" +
+                        package + "/assets/x.so"));
     EXPECT_EQ(server.requests().size(), 0u);
 }
 
@@ -273,9 +279,12 @@ TEST_F(HotfixQueueTest, APackageModuleLoadsWithoutALineThroughTheRealClient) {
     const std::string file = WriteBytes("pkg/assets/Hotfix/c.so", module);
     HotfixDllHelper::LoadHotfixDLL(package + "/assets/Hotfix", {"c.so"});
     HotfixDllHelper::SetFinishCallback(Finish());
-    ASSERT_TRUE(engine::testing::PollUntil([this] { return !finishedAt.empty(); }, [] { Frame(); }));
-    EXPECT_THAT(InfosFrom("load hotfix dll with "), ElementsAre("load hotfix dll with request:" + file));
-    EXPECT_THAT(InfosFrom("Sample.C: Second.OnDllLoaded"), ElementsAre("Sample.C: Second.OnDllLoaded"));
+    ASSERT_TRUE(
+        engine::testing::PollUntil([this] { return !finishedAt.empty(); }, [] { Frame(); }));
+    EXPECT_THAT(InfosFrom("load hotfix dll with "),
+                ElementsAre("load hotfix dll with request:" + file));
+    EXPECT_THAT(InfosFrom("Sample.C: Second.OnDllLoaded"),
+                ElementsAre("Sample.C: Second.OnDllLoaded"));
     EXPECT_THAT(Failures(), IsEmpty());
     EXPECT_EQ(finishedAt.size(), 1u);
 }
@@ -296,7 +305,8 @@ TEST_F(HotfixQueueTest, OnIosPackagePathsAreReadDirectlyAndDataPathsStillNeedThe
                                        "Sample.C: Second.OnDllLoaded"));
     EXPECT_THAT(frames[1], ElementsAre("load hotfix dll with io:" + data_file,
                                        "load hotfix dll err:the module has no line in its group's "
-                                       "cached hash list: " + data_file));
+                                       "cached hash list: " +
+                                           data_file));
     EXPECT_TRUE(http->requests().empty());
 }
 

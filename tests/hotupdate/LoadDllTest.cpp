@@ -57,9 +57,13 @@ TEST_F(LoadDllTest, AFailingImplementationStopsTheRestAndLeavesTheModuleUnrecord
         std::vector<std::string> said;
     };
     const std::vector<Case> cases = {
-        {"throwing_ctor", "Sample.ThrowingCtor", "Second's constructor failed",
+        {"throwing_ctor",
+         "Sample.ThrowingCtor",
+         "Second's constructor failed",
          {"Sample.ThrowingCtor: new First"}},
-        {"throwing_call", "Sample.ThrowingCall", "First.OnDllLoaded failed",
+        {"throwing_call",
+         "Sample.ThrowingCall",
+         "First.OnDllLoaded failed",
          {"Sample.ThrowingCall: new First", "Sample.ThrowingCall: new Second",
           "Sample.ThrowingCall: First.OnDllLoaded"}},
     };
@@ -90,9 +94,9 @@ TEST_F(LoadDllTest, LoadRuntimeOfAFileThenLoadEditorOnlyOfItRunsTheImplementatio
 
 TEST_F(LoadDllTest, LoadEditorOnlyMatchesTheNameWithoutDllSuffixesIgnoringCase) {
     LoadDll::LoadEditorOnly(package + "/assets/Hotfix/Missing.dll");
-    EXPECT_THAT(Logged(engine::LogType::Error),
-                ElementsAre("Cannot LoadAssembly:" + package +
-                            "/assets/Hotfix/Missing.dll. ret:Missing"));
+    EXPECT_THAT(
+        Logged(engine::LogType::Error),
+        ElementsAre("Cannot LoadAssembly:" + package + "/assets/Hotfix/Missing.dll. ret:Missing"));
 
     // A module named "X" loaded by other means (its constructors say nothing yet).
     const auto module = engine::ModuleRuntime::LoadFromBytes(ModuleBytes("sample_x"));
@@ -100,9 +104,9 @@ TEST_F(LoadDllTest, LoadEditorOnlyMatchesTheNameWithoutDllSuffixesIgnoringCase) 
     messages.clear();
     const std::string path = package + "/assets/x.dll.dll";
     LoadDll::LoadEditorOnly(path);
-    EXPECT_THAT(Infos(), ElementsAre("LoadAssembly:" + path + ". ret:X", "X: new First",
-                                     "X: new Second", "X: First.OnDllLoaded",
-                                     "X: Second.OnDllLoaded"));
+    EXPECT_THAT(Infos(),
+                ElementsAre("LoadAssembly:" + path + ". ret:X", "X: new First", "X: new Second",
+                            "X: First.OnDllLoaded", "X: Second.OnDllLoaded"));
     EXPECT_TRUE(LoadDll::DLLLoaderDic.contains(module));
 }
 
@@ -112,9 +116,9 @@ TEST_F(LoadDllTest, MetadataFromBytesLogsTheRuntimesResultCode) {
     LoadDll::LoadAOT(bytes);
     LoadDll::LoadAOT(bytes);
     LoadDll::LoadAOT(std::vector<uint8_t>{});
-    EXPECT_THAT(Infos(), ElementsAre("LoadMetadataForAOTAssembly ret:0",
-                                     "LoadMetadataForAOTAssembly ret:1",
-                                     "LoadMetadataForAOTAssembly ret:2"));
+    EXPECT_THAT(Infos(),
+                ElementsAre("LoadMetadataForAOTAssembly ret:0", "LoadMetadataForAOTAssembly ret:1",
+                            "LoadMetadataForAOTAssembly ret:2"));
     const std::string file = WriteBytes("pkg/assets/Patch/other.bytes", {'p', 'a', 't', 'c', 'h'});
     messages.clear();
     LoadDll::LoadAOT(std::vector<std::string>{file});

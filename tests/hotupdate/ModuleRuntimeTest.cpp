@@ -44,7 +44,8 @@ TEST_F(ModuleRuntimeTest, ModuleFromBytesListsItsTypesAndCreatesThroughTheirFact
     EXPECT_TRUE(first->IsAssignableTo("Sample.First"));
     EXPECT_FALSE(module->FindType("Sample.Plain")->IsAssignableTo("Sample.First"));
     // The instance is of the program's own interface type: the module bound to its identity.
-    auto instance = std::dynamic_pointer_cast<KVRS::HotUpdate::IOnDllLoaded>(first->CreateInstance());
+    auto instance =
+        std::dynamic_pointer_cast<KVRS::HotUpdate::IOnDllLoaded>(first->CreateInstance());
     ASSERT_TRUE(instance);
     instance->OnDllLoaded();
     EXPECT_THAT(Infos(), ElementsAre("Sample.D: new First", "Sample.D: First.OnDllLoaded"));
@@ -69,11 +70,13 @@ TEST_F(ModuleRuntimeTest, BytesThatAreNoModuleFailWithTheLoadersText) {
     const std::vector<Case> cases = {
         {"text", std::vector<uint8_t>(text.begin(), text.end()), "invalid ELF header"},
         {"a few bytes", {0x7f, 'E', 'L', 'F'}, "file too short"},
-        {"truncated ELF", [] {
+        {"truncated ELF",
+         [] {
              auto bytes = ModuleBytes("sample_d");
              bytes.resize(64);
              return bytes;
-         }(), "cannot load module: "},
+         }(),
+         "cannot load module: "},
         {"no entry", ModuleBytes("no_entry"), "gamehost_module_entry"},
         {"empty", {}, "no bytes"},
     };

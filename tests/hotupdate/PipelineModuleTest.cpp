@@ -35,10 +35,10 @@ using KVRS::Rendering::AOTInterface;
 using KVRS::Rendering::TypeUtils;
 using KVRS::Rendering::HotUpdate::AssetLoaderUtils;
 using KVRS::Rendering::HotUpdate::ScreenShooterPass;
-using Velmorant::HotfixDllTool::HotfixDllHelper;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
+using Velmorant::HotfixDllTool::HotfixDllHelper;
 
 // A UI blur component as the pipeline reads it.
 class TestBlur : public engine::Object, public KVRS::Rendering::IBaseUIBlur {
@@ -156,10 +156,10 @@ TEST_F(PipelineModuleTest, TheModuleFillsTheHooksAndReachesBundlesThroughTheReso
     EXPECT_FALSE(AOTInterface::loadAssetBundleDel.empty()) << "the module called AssetLoaderUtils";
 
     std::vector<std::string> photos;
-    ScreenShooterPass::TakePhoto(nullptr, AssetCallback::FromFunctor(
-                                              [&photos](std::shared_ptr<engine::Object> photo) {
-                                                  photos.push_back(photo ? photo->name() : "none");
-                                              }));
+    ScreenShooterPass::TakePhoto(
+        nullptr, AssetCallback::FromFunctor([&photos](std::shared_ptr<engine::Object> photo) {
+            photos.push_back(photo ? photo->name() : "none");
+        }));
     EXPECT_THAT(photos, ElementsAre("ModulePhoto"));
     const auto blur = std::make_shared<TestBlur>();
     AOTInterface::DoUIBlur.Invoke(blur, nullptr);

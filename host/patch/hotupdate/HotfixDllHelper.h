@@ -18,9 +18,11 @@ public:
 
     // One LoadRuntimeByPath command per name, in order, for dirPath joined with the name (an
     // absolute name stands alone).
-    static void LoadHotfixDLL(const std::string& dirPath, const std::vector<std::string>& dllNameArr);
+    static void LoadHotfixDLL(const std::string& dirPath,
+                              const std::vector<std::string>& dllNameArr);
     // The same with LoadAOTByPath.
-    static void LoadPatchDLL(const std::string& dirPath, const std::vector<std::string>& dllNameArr);
+    static void LoadPatchDLL(const std::string& dirPath,
+                             const std::vector<std::string>& dllNameArr);
     // Queues any step-wise routine. Throws engine::NullReferenceError for none.
     static void StartRoutine(std::unique_ptr<engine::Enumerator> routine);
     // A command that calls the action (when set) in its first step and ends there.

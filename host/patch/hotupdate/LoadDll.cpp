@@ -50,7 +50,8 @@ std::vector<uint8_t> ReadFile(const std::string& path, const char* err) {
         throw HotUpdateError(err + std::string("Could not find file '") + path + "'.");
     }
     std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
     if (in.bad()) {
         throw HotUpdateError(err + std::string("Could not read file '") + path + "'.");
     }
@@ -133,7 +134,9 @@ void LoadDll::LoadRuntime(const std::string& assemblyPath) {
     OnDllLoaded(module);
 }
 
-void LoadDll::LoadAssembly(const std::string& assemblyPath) { LoadRuntime(assemblyPath); }
+void LoadDll::LoadAssembly(const std::string& assemblyPath) {
+    LoadRuntime(assemblyPath);
+}
 
 void LoadDll::LoadAssembly(const std::vector<std::string>& assemblyPaths) {
     for (const std::string& path : assemblyPaths) {

@@ -43,7 +43,8 @@ public:
     static engine::Routine LoadRuntimeByPath(std::string path);
     static engine::Routine LoadAOTByPath(std::string path);
 
-    // Loads the bytes as a module and announces it. Throws engine::ModuleLoadError, or what an
+    // Loads the bytes as a module and announces it; the bytes run, so the caller has checked
+    // where they come from (the by-path forms do). Throws engine::ModuleLoadError, or what an
     // implementation throws.
     static void LoadRuntime(std::span<const uint8_t> dllBytes);
     // The file at a checked path; logs "LoadAssembly:{0}. ret:{1}". Throws HotUpdateError for a
@@ -72,7 +73,8 @@ public:
     static ModuleTypes GetAllTypesDerivedFrom(const Module& module) {
         return GetAllTypesDerivedFrom(module, T::kTypeFullName);
     }
-    static ModuleTypes GetAllTypesDerivedFrom(const Module& module, const std::string& typeFullName);
+    static ModuleTypes GetAllTypesDerivedFrom(const Module& module,
+                                              const std::string& typeFullName);
     // None when listing fails.
     static ModuleTypes GetAllAssemblyTypes(const Module& module);
 

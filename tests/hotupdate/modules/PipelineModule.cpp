@@ -61,15 +61,14 @@ public:
     }
     void LoadObject(const std::string& bundleName, const std::string& assetName,
                     bool clearRef) override {
-        AOTInterface::loadObjectDel.Invoke(
-            bundleName, assetName, nullptr,
-            AssetCallback::FromFunctor(
-                [this](std::shared_ptr<engine::Object> object) {
-                    object_ = std::move(object);
-                    ++deliveries_;
-                },
-                this),
-            clearRef, false);
+        AOTInterface::loadObjectDel.Invoke(bundleName, assetName, nullptr,
+                                           AssetCallback::FromFunctor(
+                                               [this](std::shared_ptr<engine::Object> object) {
+                                                   object_ = std::move(object);
+                                                   ++deliveries_;
+                                               },
+                                               this),
+                                           clearRef, false);
     }
     void ReleaseBundle(const std::string& bundleName) override {
         AOTInterface::releaseAssetBundleDel.Invoke(bundleName, false, false);
