@@ -147,6 +147,30 @@ TEST_F(HotfixQueueTest, AFailedLoadEndsWithItsErrorAndTheQueueMovesOn) {
     EXPECT_THAT(InfosFrom("Sample.C"), IsEmpty()) << "nothing of the module ran";
 }
 
+TEST_F(HotfixQueueTest, BytesThatAreNoModuleEndTheLoadWithTheLoadersText) {
+    TwoGroups();
+    std::string text;
+    while (text.size() < 256) {
+        text += "not a module ";
+    }
+    const auto notElf = Blob(text);
+    const auto noEntry = ModuleBytes("no_entry");
+    Place("hotfix/text.so", notElf);
+    Line("hashes.csv", "hotfix/text.so", notElf);
+    Place("hotfix/noentry.so", noEntry);
+    Line("hashes.csv", "hotfix/noentry.so", noEntry);
+    HotfixDllHelper::LoadHotfixDLL(data + "/AssetBundles/hotfix", {"text.so", "noentry.so"});
+    HotfixDllHelper::SetFinishCallback(Finish());
+    Steps(5);
+    const auto failures = Failures();
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_THAT(failures[0], HasSubstr("cannot load module: "));
+    EXPECT_THAT(failures[0], HasSubstr("invalid ELF header"));
+    EXPECT_THAT(failures[1],
+                HasSubstr("cannot load module: it has no entry gamehost_module_entry"));
+    EXPECT_EQ(finishedAt.size(), 1u) << "the queue went on after both";
+}
+
 TEST_F(HotfixQueueTest, RoutinesAndAnEmptyFinishCallbackAreCommandsBetweenTheLoads) {
     TwoGroups();
     const auto a = Blob("patch a of " + temp.path());
