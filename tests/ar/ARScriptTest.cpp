@@ -14,6 +14,7 @@
 #include "host/sdk/ar/ARHelper.h"
 #include "platform/lua/LuaStack.h"
 #include "platform/lua/LuaState.h"
+#include "tests/lua/ScriptChunks.h"
 #include "tests/ar/ArSceneFixture.h"
 #include "tests/registry/ScriptApiTree.h"
 
@@ -45,17 +46,11 @@ protected:
 
     template <class T>
     void SetGlobal(const char* name, T* object) {
-        engine::LuaStack<T*>::Push(state_->L(), object);
-        lua_setglobal(state_->L(), name);
+        Chunks().SetGlobal(name, object);
     }
-    void Run(const std::string& chunk) { state_->DoString(chunk, "=ar"); }
-    std::string Eval(const std::string& expression) {
-        Run("__result = tostring(" + expression + ")");
-        lua_getglobal(state_->L(), "__result");
-        std::string text = lua_tostring(state_->L(), -1);
-        lua_pop(state_->L(), 1);
-        return text;
-    }
+    void Run(const std::string& chunk) { Chunks().Run(chunk); }
+    std::string Eval(const std::string& expression) { return Chunks().Eval(expression); }
+    engine::lua_test::ScriptChunks Chunks() { return {*state_, "=ar"}; }
     void LongPress(const engine::Vector3& world, int frames) {
         Input::BeginTouch(0, ScreenOf(world));
         StepFrames(frames + 1);

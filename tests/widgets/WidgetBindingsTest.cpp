@@ -17,6 +17,7 @@
 #include "platform/lua/LuaLog.h"
 #include "platform/lua/LuaStack.h"
 #include "platform/lua/LuaState.h"
+#include "tests/lua/ScriptChunks.h"
 #include "platform/ui/Image.h"
 #include "tests/ui/UiFixture.h"
 
@@ -50,26 +51,12 @@ protected:
 
     template <class T>
     void SetGlobal(const char* name, T* object) {
-        engine::LuaStack<T*>::Push(state_->L(), object);
-        lua_setglobal(state_->L(), name);
+        Chunks().SetGlobal(name, object);
     }
-    void Run(const std::string& chunk) { state_->DoString(chunk, "=widgets"); }
-    std::string Eval(const std::string& expression) {
-        Run("__result = tostring(" + expression + ")");
-        lua_getglobal(state_->L(), "__result");
-        std::string text = lua_tostring(state_->L(), -1);
-        lua_pop(state_->L(), 1);
-        return text;
-    }
-    std::string ErrorOf(const std::string& chunk) {
-        try {
-            Run(chunk);
-        } catch (const engine::LuaException& error) {
-            const std::string text = error.what();
-            return text.substr(0, text.find('\n'));
-        }
-        return "";
-    }
+    void Run(const std::string& chunk) { Chunks().Run(chunk); }
+    std::string Eval(const std::string& expression) { return Chunks().Eval(expression); }
+    std::string ErrorOf(const std::string& chunk) { return Chunks().ErrorOf(chunk); }
+    engine::lua_test::ScriptChunks Chunks() { return {*state_, "=widgets"}; }
 
     std::unique_ptr<engine::LuaState> state_;
     std::shared_ptr<engine::SceneObject> eventSystem_;
