@@ -13,7 +13,14 @@
 
 namespace {
 std::string gPackFile;
+std::string gFolder;
+
+// libFuzzer ends a bounded run through exit(), so the scratch folder goes with it.
+void RemoveFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(gFolder, ignored);
 }
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::Log::SetMainThread(std::this_thread::get_id());
@@ -23,6 +30,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (::mkdtemp(folder.data()) == nullptr) {
         std::abort();
     }
+    gFolder = folder;
+    std::atexit(RemoveFolder);
     engine::DeviceProfile profile;
     profile.SetFolders(folder + "/pkg", folder + "/data");
     std::filesystem::create_directories(folder + "/pkg");
