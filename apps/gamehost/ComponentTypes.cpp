@@ -33,6 +33,7 @@
 #include "platform/device/Input.h"
 #include "platform/middleware/ar/ArComponents.h"
 #include "platform/middleware/tween/Tween.h"
+#include "platform/physics/MouseEvents.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LODGroup.h"
@@ -89,6 +90,7 @@ void InstallFrameSystems() {
     engine::Input::InstallInFrameLoop();
     engine::UiToolkit::InstallFrameSystems();
     engine::Physics2D::InstallInFrameLoop();
+    engine::MouseEvents::InstallInFrameLoop();
     middleware::tween::Tween::Install();
 }
 
