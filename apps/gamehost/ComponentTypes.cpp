@@ -29,6 +29,7 @@
 #include "host/ui/EventTriggerListener.h"
 #include "host/ui/GlobalClickEventMgr.h"
 #include "host/ui/SplashPanel.h"
+#include "host/ui/input/InputWidgets.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/device/Input.h"
 #include "platform/middleware/ar/ArComponents.h"
@@ -62,6 +63,7 @@ void RegisterComponentTypes() {
     BlurOptimized::Register();
     EventTriggerListener::Register();
     GlobalClickEventMgr::Register();
+    input_widgets::RegisterComponents();
     engine::ComponentRegistry::Register<GameMain>(GameMain::kTypeName);
     engine::ComponentRegistry::Register<LuaScriptMgr>("LuaScriptMgr");
     engine::ComponentRegistry::Register<VersionMgr>(VersionMgr::kTypeName);

@@ -24,7 +24,9 @@ void ModelDrag::Init() {
         rect->set_sizeDelta({4.0f, 6.0f});
     }
     auto* button = object->AddComponent<engine::Button>();
-    button->onClick()->AddListener(engine::Callback<void()>::Bind(this, &ModelDrag::BtnCallBack));
+    // The listener keeps this component's memory while the button may still be clicked.
+    button->onClick()->AddListener(engine::Callback<void()>::Bind(
+        engine::HandleOf(this).shared(), &ModelDrag::BtnCallBack));
 }
 
 void ModelDrag::BtnCallBack() {
