@@ -126,8 +126,8 @@ TEST_F(MouseEventsTest, APressOverNothingGivesNoDragsOrReleaseAndHoverMovesBetwe
     StepFrame();
     EXPECT_EQ(Take(), Lines{"box enter"});
 
-    const Vector3 right = camera_->GetComponent<engine::Camera>()->WorldToScreenPoint(
-        {3.0f, 0.0f, 10.0f});
+    const Vector3 right =
+        camera_->GetComponent<engine::Camera>()->WorldToScreenPoint({3.0f, 0.0f, 10.0f});
     MouseAt(right.x, right.y);
     StepFrame();
     EXPECT_EQ(Take(), (Lines{"box exit", "other enter"}));

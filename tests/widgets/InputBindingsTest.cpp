@@ -49,8 +49,8 @@ protected:
         stick = MakeRect<engine::Image>("Stick", canvas_->transform(), {400, 600}, {-200, 0})
                     ->sceneObject()
                     ->AddComponent<StickController>();
-        auto* button = MakeRect<engine::Button>("Button", canvas_->transform(), {100, 100},
-                                                {200, 0});
+        auto* button =
+            MakeRect<engine::Button>("Button", canvas_->transform(), {100, 100}, {200, 0});
         button->sceneObject()->AddComponent<engine::Image>();
         slide = MakeRect<engine::Image>("Slide", canvas_->transform(), {10, 10}, {-390, -290})
                     ->sceneObject()

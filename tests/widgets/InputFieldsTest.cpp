@@ -25,9 +25,9 @@ protected:
 };
 
 TEST_F(InputFieldsTest, EveryTypeIsKnownByItsName) {
-    for (const char* name : {"StickController", "SlideController", "HorizontalSlip", "PinchZoom",
-                             "MultiTouchZoom", "Zoom", "SmoothRotateObject", "GravitySensor",
-                             "ModelClick", "ModelDrag"}) {
+    for (const char* name :
+         {"StickController", "SlideController", "HorizontalSlip", "PinchZoom", "MultiTouchZoom",
+          "Zoom", "SmoothRotateObject", "GravitySensor", "ModelClick", "ModelDrag"}) {
         auto component = engine::ComponentRegistry::Create(name);
         ASSERT_NE(component, nullptr) << name;
         EXPECT_EQ(component->typeName(), name);

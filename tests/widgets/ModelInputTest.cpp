@@ -55,8 +55,8 @@ TEST_F(ModelClickTest, APressAndDragsMoveTheModelWithThePointerAtItsScreenDepth)
     MouseAt(410, 305);  // on the box, off its centre
     Input::PressMouseButton(0);
     StepFrame();
-    const Vector3 grip = camera->WorldToScreenPoint(model->transform()->position()) -
-                         Vector3{410, 305, 0};
+    const Vector3 grip =
+        camera->WorldToScreenPoint(model->transform()->position()) - Vector3{410, 305, 0};
     EXPECT_FALSE(model->isDrag);
     for (const auto& to : {engine::Vector2{500, 350}, engine::Vector2{200, 100}}) {
         const float depth = camera->WorldToScreenPoint(model->transform()->position()).z;

@@ -61,16 +61,18 @@ protected:
         MakeRect<engine::Button>("Button", canvas_->transform(), {100, 100}, {200, 0})
             ->sceneObject()
             ->AddComponent<engine::Image>();
-        auto* parent = MakeRect<engine::Button>("Parent", canvas_->transform(), {100, 100},
-                                                {200, 200});
+        auto* parent =
+            MakeRect<engine::Button>("Parent", canvas_->transform(), {100, 100}, {200, 200});
         parent->sceneObject()->AddComponent<engine::Image>();
         MakeRect<engine::Image>("Child", parent->transform(), {50, 50});
         StepFrame();
     }
 
     void Listen() {
-        stick->SetStickModule(StickController_StickCall::FromFunctor(
-            [this](Vector3 position, int id) { reports.push_back({position, id}); }));
+        stick->SetStickModule(
+            StickController_StickCall::FromFunctor([this](Vector3 position, int id) {
+                reports.push_back({position, id});
+            }));
     }
     void ListenToPad() {
         stick->SetJoyStickModule(StickController_PadCall::FromFunctor(
@@ -80,7 +82,9 @@ protected:
             }));
     }
     // The touch in the stick's rect (centre at world (200, 300)) through the camera.
-    static Vector3 Local(Vector2 screen) { return {screen.x + 50.0f - 200.0f, screen.y - 300.0f, 0}; }
+    static Vector3 Local(Vector2 screen) {
+        return {screen.x + 50.0f - 200.0f, screen.y - 300.0f, 0};
+    }
     std::vector<Report> Take() {
         std::vector<Report> taken;
         taken.swap(reports);
@@ -211,11 +215,11 @@ TEST_F(StickControllerTest, TheSevenButtonFlagsFollowTheirOrder) {
         size_t flag;
     };
     const Edge edges[] = {
-        {KeyCode::JoystickButton0, true, 0},  {KeyCode::JoystickButton0, false, 1},
-        {KeyCode::JoystickButton1, true, 2},  {KeyCode::JoystickButton1, false, 3},
-        {KeyCode::JoystickButton2, true, 4},  {KeyCode::JoystickButton2, false, 5},
-        {KeyCode::JoystickButton7, true, 6},  {KeyCode::JoystickButton7, false, 7},
-        {KeyCode::JoystickButton3, true, 7},  {KeyCode::JoystickButton3, false, 7},
+        {KeyCode::JoystickButton0, true, 0}, {KeyCode::JoystickButton0, false, 1},
+        {KeyCode::JoystickButton1, true, 2}, {KeyCode::JoystickButton1, false, 3},
+        {KeyCode::JoystickButton2, true, 4}, {KeyCode::JoystickButton2, false, 5},
+        {KeyCode::JoystickButton7, true, 6}, {KeyCode::JoystickButton7, false, 7},
+        {KeyCode::JoystickButton3, true, 7}, {KeyCode::JoystickButton3, false, 7},
     };
     ListenToPad();  // no stick callback: the pad alone
     for (const Edge& edge : edges) {
@@ -242,8 +246,10 @@ TEST_F(StickControllerTest, MissingSceneObjects) {
                       ->sceneObject()
                       ->AddComponent<StickController>();
     std::vector<Report> heard;
-    other->SetStickModule(StickController_StickCall::FromFunctor(
-        [&heard](Vector3 position, int id) { heard.push_back({position, id}); }));
+    other->SetStickModule(
+        StickController_StickCall::FromFunctor([&heard](Vector3 position, int id) {
+            heard.push_back({position, id});
+        }));
     Input::BeginTouch(1, {100, 100});
     StepFrame();
     EXPECT_EQ(heard, (std::vector<Report>{{{-100.0f, -200.0f, 0.0f}, 1}}));

@@ -36,8 +36,9 @@ protected:
         b = MakeRect("B", canvas->transform(), {100, 100});
         a->set_localScale({1, 1, 5});
         zoom = engine::SceneObject::Create("Zoom")->AddComponent<PinchZoom>();
-        zoom->rectTransforms = std::make_shared<std::vector<std::shared_ptr<engine::RectTransform>>>(
-            std::vector{engine::HandleOf(a).shared(), engine::HandleOf(b).shared()});
+        zoom->rectTransforms =
+            std::make_shared<std::vector<std::shared_ptr<engine::RectTransform>>>(
+                std::vector{engine::HandleOf(a).shared(), engine::HandleOf(b).shared()});
     }
     // Two fingers 200 apart, then the second one moved to `to` (x) one frame later.
     void Pinch(float to) {
@@ -197,14 +198,10 @@ TEST_F(ZoomTest, EachCornerRowSnapsTheScrollPositionAndTheFirstMatchWins) {
     };
     const float kept = std::numeric_limits<float>::quiet_NaN();
     const Row rows[] = {
-        {"gaps left and bottom", {150, 150}, 0, 0},
-        {"gaps left and top", {150, -150}, 0, 1},
-        {"gaps right and top", {-150, -150}, 1, 1},
-        {"gaps right and bottom", {-150, 150}, 1, 0},
-        {"a gap on the left", {150, 40}, 0, kept},
-        {"a gap at the top", {-60, -150}, kept, 1},
-        {"a gap on the right", {-150, 40}, 1, kept},
-        {"a gap at the bottom", {-60, 150}, kept, 0},
+        {"gaps left and bottom", {150, 150}, 0, 0},  {"gaps left and top", {150, -150}, 0, 1},
+        {"gaps right and top", {-150, -150}, 1, 1},  {"gaps right and bottom", {-150, 150}, 1, 0},
+        {"a gap on the left", {150, 40}, 0, kept},   {"a gap at the top", {-60, -150}, kept, 1},
+        {"a gap on the right", {-150, 40}, 1, kept}, {"a gap at the bottom", {-60, 150}, kept, 0},
         {"no gap", {30, -40}, kept, kept},
     };
     for (const Row& row : rows) {

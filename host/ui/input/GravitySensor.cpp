@@ -27,9 +27,9 @@ void GravitySensor::Start() {
 void GravitySensor::Update() {
     const engine::Vector3 a = GetAcceleration();
     const engine::Vector3 at = transform()->localPosition();
-    transform()->set_localPosition(
-        {engine::Mathf::Clamp(at.x + a.x * speed, minPos.x, maxPos.x),
-         engine::Mathf::Clamp(at.y + a.y * speed, minPos.y, maxPos.y), 0.0f});
+    transform()->set_localPosition({engine::Mathf::Clamp(at.x + a.x * speed, minPos.x, maxPos.x),
+                                    engine::Mathf::Clamp(at.y + a.y * speed, minPos.y, maxPos.y),
+                                    0.0f});
 }
 
 void GravitySensor::LoadFields(const nlohmann::json& fields) {

@@ -25,8 +25,8 @@ void ModelDrag::Init() {
     }
     auto* button = object->AddComponent<engine::Button>();
     // The listener keeps this component's memory while the button may still be clicked.
-    button->onClick()->AddListener(engine::Callback<void()>::Bind(
-        engine::HandleOf(this).shared(), &ModelDrag::BtnCallBack));
+    button->onClick()->AddListener(
+        engine::Callback<void()>::Bind(engine::HandleOf(this).shared(), &ModelDrag::BtnCallBack));
 }
 
 void ModelDrag::BtnCallBack() {

@@ -1,6 +1,7 @@
 #include "host/ui/input/Zoom.h"
 
 #include <optional>
+#include <utility>
 
 #include "host/ui/input/InputDetail.h"
 #include "host/ui/input/InputTexts.h"
@@ -28,7 +29,8 @@ void Zoom::Start() {
 
 void Zoom::Update() {
     if (Input::touchCount() < 2) {
-        if (engine::ScrollRect* scroll = scrollRect.get(); scroll != nullptr && !scroll->enabled()) {
+        if (engine::ScrollRect* scroll = scrollRect.get();
+            scroll != nullptr && !scroll->enabled()) {
             scroll->set_enabled(true);
         }
         pinching = false;
@@ -47,7 +49,8 @@ void Zoom::Update() {
 // Corners run bottom-left, top-left, top-right, bottom-right; a test holds where the content's
 // corner lies inside the viewport's on that side. The first match wins.
 std::optional<Vector2> Zoom::SnapPosition(const std::array<engine::Vector3, 4>& c,
-                           const std::array<engine::Vector3, 4>& v, Vector2 current) {
+                                          const std::array<engine::Vector3, 4>& v,
+                                          Vector2 current) {
     const bool left = c[0].x > v[0].x;
     const bool bottom = c[0].y > v[0].y;
     const bool topLeftX = c[1].x > v[1].x;
@@ -56,14 +59,17 @@ std::optional<Vector2> Zoom::SnapPosition(const std::array<engine::Vector3, 4>& 
     const bool topRightY = c[2].y < v[2].y;
     const bool bottomRightX = c[3].x < v[3].x;
     const bool bottomRight = c[3].y > v[3].y;
-    if (left && bottom) return Vector2{0.0f, 0.0f};
-    if (topLeftX && top) return Vector2{0.0f, 1.0f};
-    if (right && topRightY) return Vector2{1.0f, 1.0f};
-    if (bottomRightX && bottomRight) return Vector2{1.0f, 0.0f};
-    if (left) return Vector2{0.0f, current.y};
-    if (top) return Vector2{current.x, 1.0f};
-    if (right) return Vector2{1.0f, current.y};
-    if (bottomRight) return Vector2{current.x, 0.0f};
+    const std::pair<bool, Vector2> rows[] = {
+        {left && bottom, {0.0f, 0.0f}},     {topLeftX && top, {0.0f, 1.0f}},
+        {right && topRightY, {1.0f, 1.0f}}, {bottomRightX && bottomRight, {1.0f, 0.0f}},
+        {left, {0.0f, current.y}},          {top, {current.x, 1.0f}},
+        {right, {1.0f, current.y}},         {bottomRight, {current.x, 0.0f}},
+    };
+    for (const auto& [holds, position] : rows) {
+        if (holds) {
+            return position;
+        }
+    }
     return std::nullopt;
 }
 

@@ -39,7 +39,7 @@ public:
 private:
     // The normalised position that snaps the gap away, from the corners before the change; none
     // when the content leaves no gap.
-    static std::optional<engine::Vector2> SnapPosition(const std::array<engine::Vector3, 4>& content,
-                                        const std::array<engine::Vector3, 4>& view,
-                                        engine::Vector2 current);
+    static std::optional<engine::Vector2> SnapPosition(
+        const std::array<engine::Vector3, 4>& content, const std::array<engine::Vector3, 4>& view,
+        engine::Vector2 current);
 };
