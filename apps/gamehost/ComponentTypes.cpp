@@ -29,10 +29,12 @@
 #include "host/ui/EventTriggerListener.h"
 #include "host/ui/GlobalClickEventMgr.h"
 #include "host/ui/SplashPanel.h"
+#include "host/ui/input/InputWidgets.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/device/Input.h"
 #include "platform/middleware/ar/ArComponents.h"
 #include "platform/middleware/tween/Tween.h"
+#include "platform/physics/MouseEvents.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LODGroup.h"
@@ -61,6 +63,7 @@ void RegisterComponentTypes() {
     BlurOptimized::Register();
     EventTriggerListener::Register();
     GlobalClickEventMgr::Register();
+    input_widgets::RegisterComponents();
     engine::ComponentRegistry::Register<GameMain>(GameMain::kTypeName);
     engine::ComponentRegistry::Register<LuaScriptMgr>("LuaScriptMgr");
     engine::ComponentRegistry::Register<VersionMgr>(VersionMgr::kTypeName);
@@ -89,6 +92,7 @@ void InstallFrameSystems() {
     engine::Input::InstallInFrameLoop();
     engine::UiToolkit::InstallFrameSystems();
     engine::Physics2D::InstallInFrameLoop();
+    engine::MouseEvents::InstallInFrameLoop();
     middleware::tween::Tween::Install();
 }
 

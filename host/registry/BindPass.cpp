@@ -14,6 +14,7 @@
 #include "host/bindings/shell/ResourceWraps.h"
 #include "host/bindings/shell/UtilityWraps.h"
 #include "host/bindings/toolkit/ToolkitWraps.h"
+#include "host/bindings/ui/InputWraps.h"
 #include "host/bindings/ui/WidgetWraps.h"
 #include "platform/core/Animation.h"
 #include "platform/core/PlayableDirector.h"
@@ -92,15 +93,23 @@ const BindStep kPass[] = {
     Wrap(&LuaHelperWrap::Register),
     Wrap(&TimeUtilWrap::Register),
     Wrap(&EventTriggerListenerWrap::Register),
+    Wrap(&StickControllerWrap::Register),
+    Wrap(&SlideControllerWrap::Register),
     Wrap(&ResourceMgrWrap::Register),
+    Wrap(&ModelDragWrap::Register),
+    Wrap(&MultiTouchZoomWrap::Register),
+    Wrap(&ZoomWrap::Register),
+    Wrap(&PinchZoomWrap::Register),
     Wrap(&FileToolWrap::Register),
     Wrap(&CameraMgrWrap::Register),
     Wrap(&ARHelperWrap::Register),
     Wrap(&ARCheckerWrap::Register),
     Wrap(&OSSStarterWrap::Register),
+    Wrap(&HorizontalSlipWrap::Register),
     Wrap(&WWWLoaderWrap::Register),
     Wrap(&PathMgrWrap::Register),
     Wrap(&WebCamWrap::Register),
+    Wrap(&GravitySensorWrap::Register),
     Wrap(&BulletinBoardMgrWrap::Register),
     Wrap(&GlobalClickEventMgrWrap::Register),
     Wrap(&ConnectionWrap::Register),
@@ -114,6 +123,7 @@ const BindStep kPass[] = {
     Wrap(&Physics2DMgrWrap::Register),
     Wrap(&Physics2DItemWrap::Register),
     Wrap(&AutoRegisterPhysics2DItemWrap::Register),
+    Wrap(&SmoothRotateObjectWrap::Register),
     Wrap(&BaseResourceMgrWrap::Register),
 
     Open("engine"),
