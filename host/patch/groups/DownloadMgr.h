@@ -18,6 +18,7 @@
 
 #include "host/callbacks/CallbackTypes.h"
 #include "host/patch/groups/DownloadMgrBase.h"
+#include "platform/core/Routine.h"
 
 namespace DramSel::CarvoskRuntime {
 
@@ -114,6 +115,68 @@ private:
     engine::RoutineHandle passRoutine_;
 
     // Verification, repair and deletion of cached files.
+public:
+    // (percent, 0 to 100) while checking and while repairing.
+    using CheckAction = callbacks::System_Action_float;
+    using FixAction = callbacks::System_Action_float;
+    using UnbrokenAction = callbacks::System_Action;
+    using FixCompleteAction = callbacks::System_Action;
+    // (continueFix, size text): asks whether to repair; continueFix(true) starts the repair.
+    using BrokenAction = callbacks::System_Action_System_Action_bool_string;
+
+    // Closes the hash-list writer, brings the cached list into step with the server's (or keeps
+    // it when the server list cannot be had) and checks every cached file. Every callback is
+    // required (engine::ArgumentError otherwise).
+    void StartVerify(CheckAction checkAction, UnbrokenAction unbrokenAction,
+                     BrokenAction brokenAction, FixAction fixAction,
+                     FixCompleteAction fixCompleteAction);
+    // StartVerify with the update screen's progress, questions and final dialog.
+    void StartVerifyForLua();
+    // Checks every line of the cached list against the file that would be loaded; asks before
+    // repairing the broken ones with a whole-group pass in repair mode. The caller starts the
+    // routine. Every callback is required (engine::ArgumentError otherwise).
+    engine::Routine VerifyResources(CheckAction checkAction, UnbrokenAction unbrokenAction,
+                                    BrokenAction brokenAction, FixAction fixAction,
+                                    FixCompleteAction fixCompleteAction);
+    // As above for the named paths, in the data directory's bundle folder only; checkAction and
+    // unbrokenAction may be null.
+    engine::Routine VerifyResources(std::vector<std::string> fileNameArr, CheckAction checkAction,
+                                    UnbrokenAction unbrokenAction, BrokenAction brokenAction,
+                                    FixAction fixAction, FixCompleteAction fixCompleteAction);
+    // Exactly three comma-separated fields, none empty.
+    static bool CheckLineInfo(const std::string& lineStr);
+    static bool CheckLineInfo(const std::vector<std::string>& infoArr);
+    // Removes the paths' lines from the cached list (rewritten atomically, or deleted with the
+    // cached version file when emptied), hands them back to the update list and deletes their
+    // files. Throws engine::IoError when the list or the version file cannot be rewritten;
+    // then no file has been deleted.
+    void DelFile(const std::vector<std::string>& shortPathArr);
+    // DelFile of every path in the cached list.
+    void DelAllFile();
+    // The cached list's sizes of the given paths (a path's first line counts); 0 without a list.
+    int64_t GetCacheFileSize(const std::vector<std::string>& shortPathArr) const;
+    int64_t GetAllCacheFileSize() const;
+
+protected:
+    engine::Routine DoVerify(CheckAction checkAction, UnbrokenAction unbrokenAction,
+                             BrokenAction brokenAction, FixAction fixAction,
+                             FixCompleteAction fixCompleteAction);
+    // Refetches the server list with the retries of OnError and rewrites the cached list from
+    // it; keeps the cached list when the list cannot be had.
+    engine::Routine VerifyHashesFile();
+
+private:
+    engine::Routine VerifyCachedList(CheckAction checkAction, UnbrokenAction unbrokenAction,
+                                     BrokenAction brokenAction, FixAction fixAction,
+                                     FixCompleteAction fixCompleteAction);
+    engine::Routine VerifyNamedFiles(std::vector<std::string> names, CheckAction checkAction,
+                                     UnbrokenAction unbrokenAction, BrokenAction brokenAction,
+                                     FixAction fixAction, FixCompleteAction fixCompleteAction);
+    // Asks about the repair list and, on yes, repairs it with a pass in repair mode.
+    engine::Routine RepairBroken(std::vector<HashFields> repair, int64_t total,
+                                 BrokenAction brokenAction, FixAction fixAction,
+                                 FixCompleteAction fixCompleteAction);
+    void RewriteCachedFromServer(const std::string& serverText);
 };
 
 }  // namespace DramSel::CarvoskRuntime
