@@ -1,43 +1,18 @@
 // End to end: a group's content made by gamehost-pack and served by a loopback CDN host is
 // checked and downloaded; a downloaded file is then corrupted, the full check finds it, the
 // repair fetches it again, and the next full check finds nothing broken.
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <map>
 
 #include "host/patch/hash/HashUtil.h"
 #include "platform/assets/TextFile.h"
-
+#include "tests/patch/PackTool.h"
 #include "tests/patch/VerifyFixture.h"
 
 namespace groups_test {
 namespace {
 
 constexpr const char* kEntry = "$DEFAULT_RES$1$0$5";
-
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
-int RunPack(const std::string& arguments, std::string* output) {
-    output->clear();
-    FILE* pipe = ::popen((std::string(GAMEHOST_PACK) + " " + arguments + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) {
-        return -1;
-    }
-    char buffer[4096];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        output->append(buffer, got);
-    }
-    const int status = ::pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST_F(VerifyTest, ACorruptedDownloadIsFoundRepairedAndThenSound) {
     std::string big(200 * 1024, '\0');

@@ -273,6 +273,7 @@ void DownloadMgr::Clear() {
         StopRoutine(passRoutine_);
     }
     passRoutine_ = {};
+    webRequest.reset();
     state = DownloadState::None;
     errorCode = 0;
     downPath.clear();

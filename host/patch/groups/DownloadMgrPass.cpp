@@ -97,7 +97,7 @@ engine::Routine DownloadMgr::DoUpdateD(bool updateOnly) {
             }
         }
         bool retry = false;
-        bool abandoned = false;
+        std::vector<HashFields> abandoned;
         for (int64_t i = static_cast<int64_t>(downloadTotal) - 1; i >= 0; --i) {
             while (isPauseUpdateD) {
                 co_yield engine::Yield::NextFrame();
@@ -183,6 +183,8 @@ engine::Routine DownloadMgr::DoUpdateD(bool updateOnly) {
                 }
                 elapsed += engine::Time::deltaTime();
                 if (elapsed > limit) {
+                    engine::Log::Error(path + " : " + md5);
+                    engine::Log::Error("Download timeout.");
                     timedOut = true;
                     break;
                 }
@@ -199,14 +201,11 @@ engine::Routine DownloadMgr::DoUpdateD(bool updateOnly) {
                     webRequest.reset();
                 }
                 UpdateFileDownloadStates(path, DownloadState::CheckToUpdate);
-                abandoned = true;
+                abandoned.push_back(entry);
                 continue;
             }
             if (timedOut || !request->result().succeeded()) {
-                if (timedOut) {
-                    engine::Log::Error(path + " : " + md5);
-                    engine::Log::Error("Download timeout.");
-                } else {
+                if (!timedOut) {
                     LogTransferFailure(path, md5, request->error(), request.get());
                     RemoveQuietly(temp);
                 }
@@ -286,8 +285,12 @@ engine::Routine DownloadMgr::DoUpdateD(bool updateOnly) {
 
         downPath = localHashFile.value_or("");
         downloadCount = downloadTotal;
-        if (abandoned) {
-            // Files were left for later: the pass has not brought the group up to date.
+        const bool left = toUpdate && std::any_of(abandoned.begin(), abandoned.end(),
+                                                  [&](const HashFields& entry) {
+                                                      return FindLast(*toUpdate, entry).has_value();
+                                                  });
+        if (left) {
+            // Files left for later and still listed: the group is not up to date.
             webRequest.reset();
             state = DownloadState::UpdateFailure;
             errorCode = ERROR_CODE_4;
