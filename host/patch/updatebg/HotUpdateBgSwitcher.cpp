@@ -52,20 +52,33 @@ void HotUpdateBgSwitcher::Awake() {
     sprites.clear();
     bgImage = engine::HandleOf(&PanelTemplate::Part<engine::Image>(*transform(), kBgChild,
                                                                     kTypeName, "Image"));
-    if (BundleExists(bgInfoPath)) {
-        try {
-            auto bundle = Resources().loadAssetBundleSync(bgInfoPath);
-            if (auto asset = FirstAsset<engine::SettingsAsset>(bundle)) {
-                bgInfoList = BgInfoList::FromAsset(*asset);
-            }
-        } catch (const std::exception& error) {
-            engine::Log::Warning(std::string(bgInfoPath) + ": " + error.what());
-        }
+    // The start scene may wake the resource manager after this panel: the list is then read
+    // when the switcher starts, after every wake.
+    if (ResourceMgr::Inst() != nullptr) {
+        LoadList();
     }
     changeBtn = engine::HandleOf(bgImage->sceneObject()->GetComponent<engine::Button>());
 }
 
+void HotUpdateBgSwitcher::LoadList() {
+    list_read_ = true;
+    if (!BundleExists(bgInfoPath)) {
+        return;
+    }
+    try {
+        auto bundle = Resources().loadAssetBundleSync(bgInfoPath);
+        if (auto asset = FirstAsset<engine::SettingsAsset>(bundle)) {
+            bgInfoList = BgInfoList::FromAsset(*asset);
+        }
+    } catch (const std::exception& error) {
+        engine::Log::Warning(std::string(bgInfoPath) + ": " + error.what());
+    }
+}
+
 void HotUpdateBgSwitcher::Start() {
+    if (!list_read_) {
+        LoadList();
+    }
     ShowStartBg();
     if (bgInfoList && !bgInfoList->bgList.empty() && changeBtn) {
         engine::Handle<HotUpdateBgSwitcher> self = engine::HandleOf(this);

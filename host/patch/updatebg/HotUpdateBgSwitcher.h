@@ -46,9 +46,11 @@ public:
     bool isExit = false;
 
 private:
+    void LoadList();
     void ShowStartBg();
     void ShowBg(const std::shared_ptr<engine::Sprite>& sprite);
     std::string BundlePath() const;
 
     int bg_index_ = 0;
+    bool list_read_ = false;
 };
