@@ -76,7 +76,7 @@ void MainGroupPrefsPanel::UpdateUI() {
     }
     closeBtn->onClick()->AddListener(panel_parts::Quit(this));
     exitBtn->onClick()->AddListener(panel_parts::Quit(this));
-    engine::Handle<MainGroupPrefsPanel> self = engine::HandleOf(this);
+    const WeakRef<MainGroupPrefsPanel> self(this);
     confirmBtn->onClick()->AddListener(engine::Callback<void()>::FromFunctor(
         [self] {
             if (MainGroupPrefsPanel* panel = self.get()) {

@@ -81,7 +81,7 @@ void OtherGroupPrefsPanel::UpdateUI() {
 
     closeBtn->onClick()->AddListener(panel_parts::Quit(this));
     cancelBtn->onClick()->AddListener(panel_parts::Quit(this));
-    engine::Handle<OtherGroupPrefsPanel> self = engine::HandleOf(this);
+    const WeakRef<OtherGroupPrefsPanel> self(this);
     confirmBtn->onClick()->AddListener(engine::Callback<void()>::FromFunctor(
         [self] {
             if (OtherGroupPrefsPanel* panel = self.get()) {
@@ -127,7 +127,7 @@ void OtherGroupPrefsPanel::MakeRow(const std::string& group, engine::SceneObject
         PanelTemplate::Fail(owner + " has no Toggle");
     }
     toggleDict[group] = engine::HandleOf(toggle);
-    engine::Handle<OtherGroupPrefsPanel> self = engine::HandleOf(this);
+    const WeakRef<OtherGroupPrefsPanel> self(this);
     toggle->onValueChanged()->AddListener(engine::Callback<void(bool)>::FromFunctor(
         [self, group](bool isOn) {
             if (OtherGroupPrefsPanel* panel = self.get()) {

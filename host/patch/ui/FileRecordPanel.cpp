@@ -40,7 +40,7 @@ void FileRecordPanel::Start() {
     ArmToggle(*_writeRecordToggle, FileRecordMgr::RecordType::Rewrite);
     ArmToggle(*_appendRecordToggle, FileRecordMgr::RecordType::Append);
 
-    engine::Handle<FileRecordPanel> self = engine::HandleOf(this);
+    const WeakRef<FileRecordPanel> self(this);
     _confirmBtn->onClick()->AddListener(engine::Callback<void()>::FromFunctor(
         [self] {
             if (FileRecordPanel* panel = self.get()) {
@@ -59,7 +59,7 @@ void FileRecordPanel::Start() {
 }
 
 void FileRecordPanel::ArmToggle(engine::Toggle& toggle, FileRecordMgr::RecordType type) {
-    engine::Handle<FileRecordPanel> self = engine::HandleOf(this);
+    const WeakRef<FileRecordPanel> self(this);
     toggle.onValueChanged()->AddListener(engine::Callback<void(bool)>::FromFunctor(
         [self, type](bool isOn) {
             FileRecordPanel* panel = self.get();

@@ -14,6 +14,23 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 
+// A reference from a handler to the component that armed it. Handlers sit on the component's
+// own controls, which it holds through handles, so a strong handle there would keep both alive
+// for ever; this one tests the component as missing once it is destroyed or freed.
+template <class T>
+class WeakRef {
+public:
+    explicit WeakRef(T* object)
+        : object_(std::static_pointer_cast<T>(object->shared_from_this())) {}
+    T* get() const {
+        const std::shared_ptr<T> object = object_.lock();
+        return object && !object->IsDestroyed() ? object.get() : nullptr;
+    }
+
+private:
+    std::weak_ptr<T> object_;
+};
+
 struct PanelMissingError : engine::NullReferenceError {
     using engine::NullReferenceError::NullReferenceError;
 };

@@ -81,7 +81,7 @@ void HotUpdateBgSwitcher::Start() {
     }
     ShowStartBg();
     if (bgInfoList && !bgInfoList->bgList.empty() && changeBtn) {
-        engine::Handle<HotUpdateBgSwitcher> self = engine::HandleOf(this);
+        const WeakRef<HotUpdateBgSwitcher> self(this);
         changeBtn->onClick()->AddListener(engine::Callback<void()>::FromFunctor(
             [self] {
                 if (HotUpdateBgSwitcher* switcher = self.get()) {
@@ -141,7 +141,7 @@ void HotUpdateBgSwitcher::ChangeBg() {
         loadState = BgUpdateState::IDLE;
         return;
     }
-    engine::Handle<HotUpdateBgSwitcher> self = engine::HandleOf(this);
+    const WeakRef<HotUpdateBgSwitcher> self(this);
     // A picture that cannot be loaded returns the switcher to IDLE, so later presses still work.
     Resources().loadAssetBundleAsync(
         path, AssetBundleCallback::FromFunctor(

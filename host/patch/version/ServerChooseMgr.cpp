@@ -47,7 +47,7 @@ engine::Button& ButtonOf(engine::Transform& root, const char* path) {
 // A click handler calling a member of the chooser while it lives.
 template <class M>
 Action OnClick(ServerChooseMgr* self, M method) {
-    engine::Handle<ServerChooseMgr> handle = engine::HandleOf(self);
+    const WeakRef<ServerChooseMgr> handle(self);
     return Action::FromFunctor(
         [handle, method] {
             if (ServerChooseMgr* chooser = handle.get()) {
@@ -188,7 +188,7 @@ void ServerChooseMgr::OnSureClick() {
 void ServerChooseMgr::ConfirmSwitch(int selected) {
     const std::string content = FormatText(
         texts::kSwitchDialog, serverInfoList[static_cast<size_t>(selected)].serverName, preSelectTitle);
-    engine::Handle<ServerChooseMgr> self = engine::HandleOf(this);
+    const WeakRef<ServerChooseMgr> self(this);
     DownloadUI::Inst().DisplayDialog(
         content,
         DownloadUI::AnswerCallback::FromFunctor(
@@ -277,7 +277,7 @@ void ServerChooseMgr::OnAddClick() {
     PanelTemplate::Part<engine::Button>(root, texts::kAddConfirm, texts::kAddPanel, "Button")
         .onClick()
         ->AddListener(OnClick(this, &ServerChooseMgr::OnAddConfirm));
-    engine::Handle<engine::SceneObject> added = made;
+    const WeakRef<engine::SceneObject> added(made.get());
     PanelTemplate::Part<engine::Button>(root, texts::kAddCancel, texts::kAddPanel, "Button")
         .onClick()
         ->AddListener(Action::FromFunctor(
