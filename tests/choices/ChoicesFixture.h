@@ -195,3 +195,22 @@ protected:
 };
 
 }  // namespace choices_test
+
+namespace choices_test {
+
+// The block of docs/choices.md that opens with "```<tag>".
+inline std::string DocExample(const std::string& tag) {
+    std::ifstream in(CHOICES_DOC);
+    std::stringstream page;
+    page << in.rdbuf();
+    const std::string text = page.str();
+    const std::string open = "```" + tag + "\n";
+    const size_t start = text.find(open);
+    if (start == std::string::npos) {
+        return {};
+    }
+    const size_t end = text.find("```", start + open.size());
+    return text.substr(start + open.size(), end - start - open.size());
+}
+
+}  // namespace choices_test

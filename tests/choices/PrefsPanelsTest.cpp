@@ -88,6 +88,13 @@ TEST_F(PrefsTest, CheckFilesListTheirPathsTrimmedOnceEachAndAMissingOneIsLogged)
     EXPECT_TRUE(checker->IsNeedCheck("checkfile/map_b"));
 }
 
+TEST_F(PrefsTest, TheDocumentedCheckFileListsTwoPaths) {
+    WakeGroups({{"DEFAULT_RES", ""}, {"PAINTING", R"("checkFileArr": ["checkfile/painting"])"}});
+    DataFile("AssetBundles/checkfile/painting", DocExample("text example=checkfile"));
+    EXPECT_EQ(Group("PAINTING")->checker->GetCheckResList(),
+              (std::vector<std::string>{"painting/char_a", "painting/char_b"}));
+}
+
 TEST_F(PrefsTest, ForcingAddsThePreferencesFilesOnceAndSkipsTheDefaultGroup) {
     Groups({"MAP"});
     DataFile("AssetBundles/checkfile/map", "map/a\nmap/b\nmap/gone\n");

@@ -328,3 +328,23 @@ TEST_F(ChooserTest, AFailedDeletionLeavesTheConfirmBeforeTheTitleIsSaved) {
 
 }  // namespace
 }  // namespace choices_test
+
+namespace choices_test {
+namespace {
+
+TEST(ServerInfoDocsTest, TheDocumentedListGivesItsTwoEntries) {
+    std::vector<std::string> entries;
+    engine::Log::SetWriter([](engine::LogType, std::string_view) {});
+    std::istringstream lines(DocExample("text example=serverinfo"));
+    for (std::string line; std::getline(lines, line);) {
+        if (auto entry = ServerInfoLine::FromInstallLine(line)) {
+            entries.push_back(entry->ToString());
+        }
+    }
+    engine::Log::SetWriter({});
+    EXPECT_EQ(entries, (std::vector<std::string>{"tokyo;127.0.0.1;7001;none",
+                                                 "osaka;127.0.0.2;7002;http://127.0.0.1:8000/"}));
+}
+
+}  // namespace
+}  // namespace choices_test
