@@ -68,9 +68,8 @@ protected:
                        "gameHomePage": "https://www.choices.test/"})");
         for (const auto& entry : std::filesystem::directory_iterator(DEMO_RESOURCES)) {
             if (entry.path().extension() == ".prefab") {
-                std::filesystem::copy_file(entry.path(),
-                                           temp.path() + "/pkg/resources/" +
-                                               entry.path().filename().string());
+                std::filesystem::copy_file(entry.path(), temp.path() + "/pkg/resources/" +
+                                                             entry.path().filename().string());
             }
         }
         engine::Package::Open(temp.path() + "/pkg");
@@ -136,9 +135,9 @@ protected:
         for (const auto& [name, members] : groups) {
             list += (list.empty() ? "\"" : ", \"") + std::string("Assets/Resources/Groups/") +
                     name + ".asset\"";
-            temp.Write("pkg/resources/Groups/" + name + ".asset",
-                       "{\"groupName\": \"" + name + "\"" +
-                           (members.empty() ? "" : ", " + members) + "}");
+            temp.Write(
+                "pkg/resources/Groups/" + name + ".asset",
+                "{\"groupName\": \"" + name + "\"" + (members.empty() ? "" : ", " + members) + "}");
         }
         temp.Write("pkg/resources/CKCaches/SaveData.asset",
                    "{\"packDataPathArr\": [" + list + "]}");

@@ -117,7 +117,8 @@ protected:
         temp.Write("pkg/resources/CKCaches/SaveData.asset",
                    R"({"packDataPathArr": ["Assets/Resources/Groups/DEFAULT_RES.asset",
                                            "Assets/Resources/Groups/PAINTING.asset"],
-                       "cdnUrlList": [")" + cdn->baseUrl(1) + R"("]})");
+                       "cdnUrlList": [")" +
+                       cdn->baseUrl(1) + R"("]})");
         temp.Write("pkg/assets/ServerInfo",
                    "gw-one;127.0.0.1;" + std::to_string(gateways[0]->port()) + "\n" +
                        "gw-two;127.0.0.1;" + std::to_string(gateways[1]->port()) + ";" +
@@ -145,8 +146,8 @@ protected:
     }
     // A touch on the centre of the rect, down in one frame and up in the next.
     void Tap(engine::RectTransform& rect) {
-        const engine::Vector3 centre = rect.TransformPoint(engine::Vector3(rect.rect().center().x,
-                                                                           rect.rect().center().y, 0));
+        const engine::Vector3 centre =
+            rect.TransformPoint(engine::Vector3(rect.rect().center().x, rect.rect().center().y, 0));
         engine::Input::BeginTouch(0, engine::Vector2(centre.x, centre.y));
         Frame();
         engine::Input::EndTouch(0);
@@ -156,8 +157,8 @@ protected:
         return Carvosk::Inst()->GetGroupMgr(name).get();
     }
     bool RunUntil(const std::function<bool()>& condition) {
-        return engine::testing::PollUntil(condition, [] { engine::FrameLoop::Step(0.2f); },
-                                          std::chrono::seconds(20));
+        return engine::testing::PollUntil(
+            condition, [] { engine::FrameLoop::Step(0.2f); }, std::chrono::seconds(20));
     }
 
     std::vector<std::unique_ptr<loopback::Gateway>> gateways;
@@ -173,7 +174,8 @@ TEST_F(GatewayPackageTest, TheChosenGatewayAndItsCdnServeTheStart) {
     Interactive();
     Groups();
     StartEntry();
-    for (int frame = 0; frame < 5; ++frame) Frame();
+    for (int frame = 0; frame < 5; ++frame)
+        Frame();
     ASSERT_EQ(gameMain->pendingStep(), std::optional<std::string>("ServerChooseMgr.Init"))
         << AllLines();
     ServerChooseMgr* chooser = ServerChooseMgr::Inst();
@@ -189,7 +191,8 @@ TEST_F(GatewayPackageTest, TheChosenGatewayAndItsCdnServeTheStart) {
     Tap(*chooser->sureBtn->sceneObject()->GetComponent<engine::RectTransform>());
     ASSERT_TRUE(DownloadUI::Inst().dialogPanel->sceneObject()->activeSelf()) << AllLines();
     DownloadUI::Inst().dialogPanelConfirmBtn->onClick()->Invoke();
-    for (int frame = 0; frame < 5; ++frame) Frame();
+    for (int frame = 0; frame < 5; ++frame)
+        Frame();
     EXPECT_NE(gameMain->pendingStep(), std::optional<std::string>("ServerChooseMgr.Init"));
     EXPECT_EQ(CallNames().front(), "Load") << AllLines();
     EXPECT_TRUE(failures.empty());
@@ -227,8 +230,9 @@ TEST_F(GatewayPackageTest, TheChosenGatewayAndItsCdnServeTheStart) {
         EXPECT_EQ(request.host, 0u) << request.target;
         targets.push_back(request.target);
     }
-    EXPECT_EQ(targets, (std::vector<std::string>{"/android/hash/$DEFAULT_RES$1$0$5",
-                                                 "/android/resource/" + engine::Md5Hex(checkFile)}));
+    EXPECT_EQ(targets,
+              (std::vector<std::string>{"/android/hash/$DEFAULT_RES$1$0$5",
+                                        "/android/resource/" + engine::Md5Hex(checkFile)}));
     EXPECT_EQ(quits, 0);
 }
 

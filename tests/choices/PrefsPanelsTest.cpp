@@ -33,15 +33,18 @@ protected:
     void Groups(const std::vector<std::string>& optional = {}) {
         std::vector<std::pair<std::string, std::string>> groups = {
             {"DEFAULT_RES", ""},
-            {"PAINTING", R"("isMajorRes": false, "prefix": "painting/", "checkFileArr": ["checkfile/painting"])"}};
+            {"PAINTING",
+             R"("isMajorRes": false, "prefix": "painting/", "checkFileArr": ["checkfile/painting"])"}};
         for (const std::string& name : optional) {
             groups.emplace_back(name, R"("isMajorRes": false, "prefix": ")" + Lower(name) +
-                                          R"(/", "checkFileArr": ["checkfile/)" + Lower(name) + "\"]");
+                                          R"(/", "checkFileArr": ["checkfile/)" + Lower(name) +
+                                          "\"]");
         }
         WakeGroups(groups);
     }
     static std::string Lower(std::string text) {
-        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return text;
     }
     // Sets a group's lists; every toUpdate path is marked CheckToUpdate.
@@ -57,7 +60,8 @@ protected:
     }
     static std::vector<std::string> Paths(const std::vector<HashFields>& entries) {
         std::vector<std::string> paths;
-        for (const auto& entry : entries) paths.push_back(entry[0]);
+        for (const auto& entry : entries)
+            paths.push_back(entry[0]);
         return paths;
     }
     static std::string SizeText(double bytes) {
@@ -66,8 +70,10 @@ protected:
 };
 
 TEST_F(PrefsTest, CheckFilesListTheirPathsTrimmedOnceEachAndAMissingOneIsLogged) {
-    WakeGroups({{"DEFAULT_RES", ""},
-                {"MAP", R"("checkFileArr": ["checkfile/map_a", "CheckFile/Missing", "checkfile/map_b"])"}});
+    WakeGroups(
+        {{"DEFAULT_RES", ""},
+         {"MAP",
+          R"("checkFileArr": ["checkfile/map_a", "CheckFile/Missing", "checkfile/map_b"])"}});
     DataFile("AssetBundles/checkfile/map_a", "  map/a \r\n\n map/b\nmap/a\n\t\n");
     DataFile("AssetBundles/checkfile/map_b", "map/b\nmap/c");
     const auto checker = Group("MAP")->checker;
@@ -187,7 +193,9 @@ TEST_F(PrefsTest, TheToggleSwitchedOffReportsBeforeTheOneSwitchedOn) {
         auto* toggle = object->AddComponent<engine::Toggle>();
         toggle->set_group(group);
         toggle->onValueChanged()->AddListener(engine::Callback<void(bool)>::FromFunctor(
-            [&reports, name](bool on) { reports.push_back(std::string(name) + (on ? " on" : " off")); },
+            [&reports, name](bool on) {
+                reports.push_back(std::string(name) + (on ? " on" : " off"));
+            },
             toggle));
         toggles.push_back(toggle);
     }

@@ -24,15 +24,20 @@ struct LineCase {
 
 TEST(ServerInfoLineTest, InstallLinesGiveTheirCdnOrAreSkipped) {
     const std::vector<LineCase> cases = {
-        {"a;b;10080", "none", false},     {"a;b;10080;c", "c", false},
-        {"a;b;10080;", "none", false},    {"a;b;10080;c;d", "none", false},
-        {"a;b", std::nullopt, false},     {"a;b;x", std::nullopt, true},
-        {"a;b;99999999999", std::nullopt, true}, {"a;b; 7 ", "none", false},
+        {"a;b;10080", "none", false},
+        {"a;b;10080;c", "c", false},
+        {"a;b;10080;", "none", false},
+        {"a;b;10080;c;d", "none", false},
+        {"a;b", std::nullopt, false},
+        {"a;b;x", std::nullopt, true},
+        {"a;b;99999999999", std::nullopt, true},
+        {"a;b; 7 ", "none", false},
     };
     for (const LineCase& c : cases) {
         std::vector<std::string> warnings;
         engine::Log::SetWriter([&](engine::LogType type, std::string_view line) {
-            if (type == engine::LogType::Warning) warnings.emplace_back(line);
+            if (type == engine::LogType::Warning)
+                warnings.emplace_back(line);
         });
         const auto entry = ServerInfoLine::FromInstallLine(c.line);
         engine::Log::SetWriter({});
@@ -61,7 +66,8 @@ TEST(ServerInfoLineTest, TheSavedTextRoundTripsAndSkipsOtherPieces) {
 
     std::vector<std::string> warnings;
     engine::Log::SetWriter([&](engine::LogType type, std::string_view line) {
-        if (type == engine::LogType::Warning) warnings.emplace_back(line);
+        if (type == engine::LogType::Warning)
+            warnings.emplace_back(line);
     });
     const auto read = ServerInfoLine::FromSavedText("n;h;1;c??a;b;2?x;y;3;z;w?n;h;x;c?m;g;2;none?");
     engine::Log::SetWriter({});
@@ -89,8 +95,9 @@ protected:
 
     // The update system with two groups that have cached version files.
     void GroupsWithVersionFiles() {
-        WakeGroups({{"DEFAULT_RES", R"("versionFileName": "version.txt")"},
-                    {"PAINTING", R"("versionFileName": "painting_version.txt", "prefix": "painting/")"}});
+        WakeGroups(
+            {{"DEFAULT_RES", R"("versionFileName": "version.txt")"},
+             {"PAINTING", R"("versionFileName": "painting_version.txt", "prefix": "painting/")"}});
         DataFile("version.txt", "1.0.5");
         DataFile("painting_version.txt", "0.0.3");
     }
@@ -108,7 +115,8 @@ protected:
         engine::Transform* found = nullptr;
         for (int i = 0; i < uiMain->transform()->childCount(); ++i) {
             engine::Transform* child = uiMain->transform()->GetChild(i);
-            if (child->name().rfind(texts::kChoosePanel, 0) == 0) found = child;
+            if (child->name().rfind(texts::kChoosePanel, 0) == 0)
+                found = child;
         }
         return found ? found->sceneObject() : nullptr;
     }
@@ -136,7 +144,8 @@ TEST_F(ChooserTest, WithoutTheListInitContinuesAtOnceAndShowsNothing) {
 
 TEST_F(ChooserTest, TheFirstRunSelectsTheFirstEntryAndItsConfirmSwitchesAfterTheDialog) {
     GroupsWithVersionFiles();
-    Packaged("ServerInfo", "first;127.0.0.1;7001\nshort;x\nsecond;127.0.0.2;7002;http://cdn.test/\n");
+    Packaged("ServerInfo",
+             "first;127.0.0.1;7001\nshort;x\nsecond;127.0.0.2;7002;http://cdn.test/\n");
     ServerChooseMgr* chooser = Open();
     ASSERT_TRUE(chooser->IsGatewayPackage());
     EXPECT_EQ(continued, 0);
@@ -235,7 +244,10 @@ TEST_F(ChooserTest, SavedEntriesFollowTheInstallDataOnesAndDeleteRemovesOnlySave
     Click(*chooser->delBtn);
     EXPECT_EQ(Pref(texts::kServerSaveKey), "mine;10.0.0.2;2;c?");
     EXPECT_EQ(Names(*chooser), (std::vector<std::string>{"first", "mine"}));
-    EXPECT_EQ(uiMain->transform()->Find(std::string(Panel()->name()) + "/" + texts::kContent)->childCount(), 2);
+    EXPECT_EQ(uiMain->transform()
+                  ->Find(std::string(Panel()->name()) + "/" + texts::kContent)
+                  ->childCount(),
+              2);
 
     // Deleting an install-data entry without a saved namesake changes nothing but refills.
     Click(*chooser->delBtn);
@@ -256,7 +268,8 @@ TEST_F(ChooserTest, TheAddPanelAcceptsOnlyCompleteEntriesWithAPositivePort) {
     engine::SceneObject* add = chooser->addPanel.get();
     ASSERT_NE(add, nullptr);
     EXPECT_EQ(add->transform()->GetSiblingIndex(), uiMain->transform()->childCount() - 1);
-    const auto fill = [&](const char* title, const char* server, const char* port, const char* res) {
+    const auto fill = [&](const char* title, const char* server, const char* port,
+                          const char* res) {
         Find<engine::InputField>(*add, texts::kAddTitle)->set_text(title);
         Find<engine::InputField>(*add, texts::kAddServer)->set_text(server);
         Find<engine::InputField>(*add, texts::kAddPort)->set_text(port);
@@ -266,10 +279,10 @@ TEST_F(ChooserTest, TheAddPanelAcceptsOnlyCompleteEntriesWithAPositivePort) {
     struct Refused {
         const char *title, *server, *port, *resource;
     };
-    for (const Refused& r : {Refused{"", "h", "1", "c"}, Refused{"t", "", "1", "c"},
-                             Refused{"t", "h", "1", ""}, Refused{"t", "h", "0", "c"},
-                             Refused{"t", "h", "-3", "c"}, Refused{"t", "h", "80a", "c"},
-                             Refused{"t", "h", "", "c"}}) {
+    for (const Refused& r :
+         {Refused{"", "h", "1", "c"}, Refused{"t", "", "1", "c"}, Refused{"t", "h", "1", ""},
+          Refused{"t", "h", "0", "c"}, Refused{"t", "h", "-3", "c"}, Refused{"t", "h", "80a", "c"},
+          Refused{"t", "h", "", "c"}}) {
         fill(r.title, r.server, r.port, r.resource);
         ASSERT_TRUE(chooser->addPanel) << r.port;
         EXPECT_FALSE(engine::Preferences::Shared().HasKey(texts::kServerSaveKey)) << r.port;

@@ -65,7 +65,8 @@ protected:
     std::string Shown() const { return bg->sprite() ? bg->sprite()->name() : std::string(); }
     void Press() { Click(*switcher->changeBtn); }
     void Frames(int count = 3) {
-        for (int i = 0; i < count; ++i) NextFrame();
+        for (int i = 0; i < count; ++i)
+            NextFrame();
     }
 
     engine::SceneObject* panel = nullptr;
@@ -76,7 +77,8 @@ protected:
 
 TEST_F(UpdateBgTest, PressesStepFromTheSeededStartThroughTheList) {
     List({"a", "b", "c"});
-    for (const char* name : {"a", "b", "c"}) Picture(name);
+    for (const char* name : {"a", "b", "c"})
+        Picture(name);
     Start(1, 3);
     EXPECT_EQ(switcher->bgIndex(), 1);
     EXPECT_EQ(Shown(), "b");

@@ -155,8 +155,9 @@ std::vector<HashFields> DMFileChecker::GetForceUpdateResList(Prefs prefs) const 
             if (group->FileDownloadState(path) != DownloadState::CheckToUpdate) {
                 continue;
             }
-            const auto entry = std::find_if(group->toUpdate->begin(), group->toUpdate->end(),
-                                            [&](const HashFields& e) { return !e.empty() && e[0] == path; });
+            const auto entry =
+                std::find_if(group->toUpdate->begin(), group->toUpdate->end(),
+                             [&](const HashFields& e) { return !e.empty() && e[0] == path; });
             if (entry != group->toUpdate->end()) {
                 forced.push_back(*entry);
             }

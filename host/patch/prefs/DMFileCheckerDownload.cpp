@@ -55,8 +55,8 @@ void DMFileChecker::DownloadCheckFile() {
                 DownloadUI::AnswerCallback::FromFunctor(
                     [group](bool retry) {
                         if (retry) {
-                            WithChecker(group,
-                                        [](DMFileChecker& checker) { checker.DownloadCheckFile(); });
+                            WithChecker(
+                                group, [](DMFileChecker& checker) { checker.DownloadCheckFile(); });
                         }
                     },
                     nullptr),

@@ -1,5 +1,7 @@
 #include "host/patch/prefs/MainGroupPrefsPanel.h"
 
+#include <algorithm>
+
 #include "host/patch/groups/GroupMainHelper.h"
 #include "host/patch/prefs/PanelParts.h"
 #include "host/patch/prefs/PrefsTexts.h"
@@ -31,7 +33,7 @@ MainGroupPrefsPanel* MainGroupPrefsPanel::TryShowPanel() {
     }
     auto panel = PanelTemplate::Open(prefs_texts::kMainPanelTemplate);
     engine::Transform* parent = panel->transform()->parent();
-    panel->transform()->SetSiblingIndex(parent->childCount() - 2);
+    panel->transform()->SetSiblingIndex(std::max(0, parent->childCount() - 2));
     panel->SetActive(true);
     auto* component = panel->GetComponent<MainGroupPrefsPanel>();
     if (component == nullptr) {
@@ -85,8 +87,8 @@ void MainGroupPrefsPanel::UpdateUI() {
             }
         },
         this));
-    for (const auto& [toggleHandle, prefs] :
-         {std::pair{maxToggle, DMFileChecker::Prefs::Max}, std::pair{minToggle, DMFileChecker::Prefs::Min}}) {
+    for (const auto& [toggleHandle, prefs] : {std::pair{maxToggle, DMFileChecker::Prefs::Max},
+                                              std::pair{minToggle, DMFileChecker::Prefs::Min}}) {
         toggleHandle->onValueChanged()->AddListener(engine::Callback<void(bool)>::FromFunctor(
             [self, prefs = prefs](bool isOn) {
                 if (MainGroupPrefsPanel* panel = self.get()) {
@@ -96,10 +98,12 @@ void MainGroupPrefsPanel::UpdateUI() {
             toggleHandle.get()));
     }
 
-    maxTip->set_text(FormatText(locale.MainGroup_Max_Info,
-                                panel_parts::SizeText(GroupMainHelper::GetTotalSize(DMFileChecker::Prefs::Max))));
-    minTip->set_text(FormatText(locale.MainGroup_Min_Info,
-                                panel_parts::SizeText(GroupMainHelper::GetTotalSize(DMFileChecker::Prefs::Min))));
+    maxTip->set_text(FormatText(
+        locale.MainGroup_Max_Info,
+        panel_parts::SizeText(GroupMainHelper::GetTotalSize(DMFileChecker::Prefs::Max))));
+    minTip->set_text(FormatText(
+        locale.MainGroup_Min_Info,
+        panel_parts::SizeText(GroupMainHelper::GetTotalSize(DMFileChecker::Prefs::Min))));
 
     maxToggle->set_isOn(true);
     OnToggle(DMFileChecker::Prefs::Max, true);

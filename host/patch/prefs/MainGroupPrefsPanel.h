@@ -23,9 +23,12 @@ public:
     static void Register();
 
     static inline const engine::Color TipOnColor{1.0f, 1.0f, 1.0f, 1.0f};
-    static inline const engine::Color DescOnColor{197.0f / 255.0f, 207.0f / 255.0f, 223.0f / 255.0f, 1.0f};
-    static inline const engine::Color TipOffColor{197.0f / 255.0f, 207.0f / 255.0f, 223.0f / 255.0f, 1.0f};
-    static inline const engine::Color DescOffColor{197.0f / 255.0f, 207.0f / 255.0f, 223.0f / 255.0f, 1.0f};
+    static inline const engine::Color DescOnColor{197.0f / 255.0f, 207.0f / 255.0f, 223.0f / 255.0f,
+                                                  1.0f};
+    static inline const engine::Color TipOffColor{197.0f / 255.0f, 207.0f / 255.0f, 223.0f / 255.0f,
+                                                  1.0f};
+    static inline const engine::Color DescOffColor{197.0f / 255.0f, 207.0f / 255.0f,
+                                                   223.0f / 255.0f, 1.0f};
 
     // None once a main preference is stored; otherwise a copy of the template under
     // "OverlayCamera/Overlay/UIMain" at sibling index (child count - 2), active. A missing

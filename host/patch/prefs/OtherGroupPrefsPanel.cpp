@@ -65,7 +65,8 @@ void OtherGroupPrefsPanel::UpdateUI() {
     if (engine::Transform* icons = root.Find("Icon")) {
         for (const std::string& group : groupNameList) {
             engine::Transform* icon = icons->Find(group);
-            engine::Image* image = icon ? icon->sceneObject()->GetComponent<engine::Image>() : nullptr;
+            engine::Image* image =
+                icon ? icon->sceneObject()->GetComponent<engine::Image>() : nullptr;
             if (image != nullptr && image->sprite() != nullptr) {
                 iconDict[group] = engine::HandleOf(image->sprite());
             }
@@ -121,7 +122,8 @@ void OtherGroupPrefsPanel::MakeRow(const std::string& group, engine::SceneObject
     auto& icon = PanelTemplate::Part<engine::Image>(rowRoot, "Icon", owner, "Image");
     const auto known = iconDict.find(group);
     icon.set_sprite(known != iconDict.end() ? known->second : engine::Handle<engine::Sprite>());
-    infoTextDict[group] = engine::HandleOf(&PanelTemplate::Part<engine::Text>(rowRoot, "Info", owner, "Text"));
+    infoTextDict[group] =
+        engine::HandleOf(&PanelTemplate::Part<engine::Text>(rowRoot, "Info", owner, "Text"));
     engine::Toggle* toggle = row->GetComponent<engine::Toggle>();
     if (toggle == nullptr) {
         PanelTemplate::Fail(owner + " has no Toggle");
@@ -131,7 +133,8 @@ void OtherGroupPrefsPanel::MakeRow(const std::string& group, engine::SceneObject
     toggle->onValueChanged()->AddListener(engine::Callback<void(bool)>::FromFunctor(
         [self, group](bool isOn) {
             if (OtherGroupPrefsPanel* panel = self.get()) {
-                panel->prefsDict[group] = isOn ? DMFileChecker::Prefs::Max : DMFileChecker::Prefs::Min;
+                panel->prefsDict[group] =
+                    isOn ? DMFileChecker::Prefs::Max : DMFileChecker::Prefs::Min;
             }
         },
         toggle));

@@ -26,10 +26,12 @@ FileRecordPanel& FileRecordPanel::Open() {
 void FileRecordPanel::Start() {
     engine::Transform& root = *transform();
     const auto button = [&](const char* path) {
-        return engine::HandleOf(&PanelTemplate::Part<engine::Button>(root, path, kTypeName, "Button"));
+        return engine::HandleOf(
+            &PanelTemplate::Part<engine::Button>(root, path, kTypeName, "Button"));
     };
     const auto toggle = [&](const char* path) {
-        return engine::HandleOf(&PanelTemplate::Part<engine::Toggle>(root, path, kTypeName, "Toggle"));
+        return engine::HandleOf(
+            &PanelTemplate::Part<engine::Toggle>(root, path, kTypeName, "Toggle"));
     };
     _cancelBtn = button("CancelBtn");
     _confirmBtn = button("ConfirmBtn");

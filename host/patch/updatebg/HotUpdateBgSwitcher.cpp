@@ -50,8 +50,8 @@ void HotUpdateBgSwitcher::Register() {
 
 void HotUpdateBgSwitcher::Awake() {
     sprites.clear();
-    bgImage = engine::HandleOf(&PanelTemplate::Part<engine::Image>(*transform(), kBgChild,
-                                                                    kTypeName, "Image"));
+    bgImage = engine::HandleOf(
+        &PanelTemplate::Part<engine::Image>(*transform(), kBgChild, kTypeName, "Image"));
     // The start scene may wake the resource manager after this panel: the list is then read
     // when the switcher starts, after every wake.
     if (ResourceMgr::Inst() != nullptr) {
@@ -144,23 +144,23 @@ void HotUpdateBgSwitcher::ChangeBg() {
     const WeakRef<HotUpdateBgSwitcher> self(this);
     // A picture that cannot be loaded returns the switcher to IDLE, so later presses still work.
     Resources().loadAssetBundleAsync(
-        path, AssetBundleCallback::FromFunctor(
-                  [self, path](std::shared_ptr<engine::AssetBundle> bundle) {
-                      HotUpdateBgSwitcher* switcher = self.get();
-                      if (switcher == nullptr || switcher->isExit) {
-                          return;
-                      }
-                      switcher->loadState = BgUpdateState::IDLE;
-                      auto sprite = FirstAsset<engine::Sprite>(bundle);
-                      if (!sprite) {
-                          engine::Log::Warning("HotUpdateBgSwitcher: no picture in \"" + path +
-                                               "\"");
-                          return;
-                      }
-                      switcher->ShowBg(sprite);
-                      switcher->sprites[path] = sprite;
-                  },
-                  this));
+        path,
+        AssetBundleCallback::FromFunctor(
+            [self, path](std::shared_ptr<engine::AssetBundle> bundle) {
+                HotUpdateBgSwitcher* switcher = self.get();
+                if (switcher == nullptr || switcher->isExit) {
+                    return;
+                }
+                switcher->loadState = BgUpdateState::IDLE;
+                auto sprite = FirstAsset<engine::Sprite>(bundle);
+                if (!sprite) {
+                    engine::Log::Warning("HotUpdateBgSwitcher: no picture in \"" + path + "\"");
+                    return;
+                }
+                switcher->ShowBg(sprite);
+                switcher->sprites[path] = sprite;
+            },
+            this));
 }
 
 void HotUpdateBgSwitcher::ShowBg(const std::shared_ptr<engine::Sprite>& sprite) {

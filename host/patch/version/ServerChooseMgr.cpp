@@ -37,7 +37,8 @@ Carvosk& UpdateSystem() {
 }
 
 engine::Button& ButtonOf(engine::Transform& root, const char* path) {
-    engine::SceneObject* object = PanelTemplate::Part(root, path, texts::kChoosePanel).sceneObject();
+    engine::SceneObject* object =
+        PanelTemplate::Part(root, path, texts::kChoosePanel).sceneObject();
     if (auto* button = object->GetComponent<engine::Button>()) {
         return *button;
     }
@@ -90,7 +91,8 @@ void ServerChooseMgr::OpenChooser() {
     made->transform()->SetAsFirstSibling();
     panel = made;
     engine::Transform& root = *made->transform();
-    serverContent = engine::HandleOf(&PanelTemplate::Part(root, texts::kContent, texts::kChoosePanel));
+    serverContent =
+        engine::HandleOf(&PanelTemplate::Part(root, texts::kContent, texts::kChoosePanel));
     itemTpl = engine::HandleOf(&PanelTemplate::Part(root, texts::kItemTpl, texts::kChoosePanel));
     sureBtn = engine::HandleOf(&ButtonOf(root, texts::kSureBtn));
     delBtn = engine::HandleOf(&ButtonOf(root, texts::kDelBtn));
@@ -101,8 +103,8 @@ void ServerChooseMgr::OpenChooser() {
     sureBtn->onClick()->AddListener(OnClick(this, &ServerChooseMgr::OnSureClick));
     addBtn->onClick()->AddListener(OnClick(this, &ServerChooseMgr::OnAddClick));
     delBtn->onClick()->AddListener(OnClick(this, &ServerChooseMgr::OnDelClick));
-    fileRecordBtn->onClick()->AddListener(Action::FromFunctor(
-        [] { DramSel::CarvoskRuntime::FileRecordPanel::Open(); }, this));
+    fileRecordBtn->onClick()->AddListener(
+        Action::FromFunctor([] { DramSel::CarvoskRuntime::FileRecordPanel::Open(); }, this));
 }
 
 std::vector<ServerInfo> ServerChooseMgr::ReadInstallList() const {
@@ -126,8 +128,8 @@ void ServerChooseMgr::FillServerList() {
     for (int i = content->childCount() - 1; i >= 0; --i) {
         engine::Object::DestroyImmediate(content->GetChild(i)->sceneObject());
     }
-    saveInfoList = ServerInfoLine::FromSavedText(
-        engine::Preferences::Shared().GetString(SERVER_SAVE_KEY, ""));
+    saveInfoList =
+        ServerInfoLine::FromSavedText(engine::Preferences::Shared().GetString(SERVER_SAVE_KEY, ""));
     serverInfoList = ReadInstallList();
     serverInfoList.insert(serverInfoList.end(), saveInfoList.begin(), saveInfoList.end());
     serverBtnList.clear();
@@ -167,8 +169,9 @@ int ServerChooseMgr::SelectedIndex() const {
 }
 
 int ServerChooseMgr::LastChoiceIndex() const {
-    const auto found = std::find_if(serverInfoList.begin(), serverInfoList.end(),
-                                    [&](const ServerInfo& e) { return e.serverName == preSelectTitle; });
+    const auto found =
+        std::find_if(serverInfoList.begin(), serverInfoList.end(),
+                     [&](const ServerInfo& e) { return e.serverName == preSelectTitle; });
     return found == serverInfoList.end() ? -1 : static_cast<int>(found - serverInfoList.begin());
 }
 
@@ -186,21 +189,24 @@ void ServerChooseMgr::OnSureClick() {
 }
 
 void ServerChooseMgr::ConfirmSwitch(int selected) {
-    const std::string content = FormatText(
-        texts::kSwitchDialog, serverInfoList[static_cast<size_t>(selected)].serverName, preSelectTitle);
+    const std::string content =
+        FormatText(texts::kSwitchDialog, serverInfoList[static_cast<size_t>(selected)].serverName,
+                   preSelectTitle);
     const WeakRef<ServerChooseMgr> self(this);
     DownloadUI::Inst().DisplayDialog(
         content,
         DownloadUI::AnswerCallback::FromFunctor(
             [self, selected](bool confirmed) {
                 ServerChooseMgr* chooser = self.get();
-                if (chooser == nullptr) {
+                if (chooser == nullptr ||
+                    static_cast<size_t>(selected) >= chooser->serverInfoList.size()) {
                     return;
                 }
                 if (!confirmed) {
                     const int last = chooser->LastChoiceIndex();
                     if (last >= 0 && static_cast<size_t>(last) < chooser->serverBtnList.size()) {
-                        if (engine::Toggle* toggle = chooser->serverBtnList[static_cast<size_t>(last)].get()) {
+                        if (engine::Toggle* toggle =
+                                chooser->serverBtnList[static_cast<size_t>(last)].get()) {
                             toggle->set_isOn(true);
                         }
                     }
@@ -271,7 +277,8 @@ void ServerChooseMgr::OnAddClick() {
     made->transform()->SetAsLastSibling();
     addPanel = made;
     engine::Transform& root = *made->transform();
-    for (const char* field : {texts::kAddTitle, texts::kAddServer, texts::kAddPort, texts::kAddResource}) {
+    for (const char* field :
+         {texts::kAddTitle, texts::kAddServer, texts::kAddPort, texts::kAddResource}) {
         PanelTemplate::Part<engine::InputField>(root, field, texts::kAddPanel, "InputField");
     }
     PanelTemplate::Part<engine::Button>(root, texts::kAddConfirm, texts::kAddPanel, "Button")

@@ -27,7 +27,8 @@ class ServerChooseMgr : public engine::Component {
 public:
     static constexpr const char* kTypeName = "ServerChooseMgr";
     static inline const std::string SERVER_SAVE_KEY = server_choose_texts::kServerSaveKey;
-    static inline const std::string LAST_SERVER_TITLE_KEY = server_choose_texts::kLastServerTitleKey;
+    static inline const std::string LAST_SERVER_TITLE_KEY =
+        server_choose_texts::kLastServerTitleKey;
 
     // The component that woke last; null once it is destroyed.
     static ServerChooseMgr* Inst() { return _inst; }

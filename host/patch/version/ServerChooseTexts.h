@@ -30,7 +30,9 @@ inline constexpr const char* kSwitchDialog =
 inline constexpr const char* kChosen = "选择：";
 
 // Warnings for entries that cannot be read (followed by the line or piece).
-inline constexpr const char* kBadInstallLine = "ServerInfo: a line whose port is no 32-bit number is skipped: ";
-inline constexpr const char* kBadSavedPiece = "ServerChooseMgr: a saved gateway whose port is no 32-bit number is skipped: ";
+inline constexpr const char* kBadInstallLine =
+    "ServerInfo: a line whose port is no 32-bit number is skipped: ";
+inline constexpr const char* kBadSavedPiece =
+    "ServerChooseMgr: a saved gateway whose port is no 32-bit number is skipped: ";
 
 }  // namespace server_choose_texts
