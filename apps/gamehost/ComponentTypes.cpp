@@ -2,6 +2,10 @@
 
 #include "host/patch/groups/Carvosk.h"
 #include "host/patch/groups/DownloadMgr.h"
+#include "host/patch/prefs/MainGroupPrefsPanel.h"
+#include "host/patch/prefs/OtherGroupPrefsPanel.h"
+#include "host/patch/ui/FileRecordPanel.h"
+#include "host/patch/updatebg/HotUpdateBgSwitcher.h"
 #include "host/patch/version/ServerChooseMgr.h"
 #include "host/patch/version/VersionMgr.h"
 #include "host/render/CharacterLight.h"
@@ -71,6 +75,12 @@ void RegisterComponentTypes() {
     // per-group update component per resource group.
     DramSel::CarvoskRuntime::Carvosk::Register();
     DramSel::CarvoskRuntime::DownloadMgr::Register();
+    // On the update road's templates: the preference panels, the record panel, and the update
+    // screen's background switcher.
+    DramSel::CarvoskRuntime::MainGroupPrefsPanel::Register();
+    DramSel::CarvoskRuntime::OtherGroupPrefsPanel::Register();
+    DramSel::CarvoskRuntime::FileRecordPanel::Register();
+    HotUpdateBgSwitcher::Register();
     // Added by the entry component to its own object; registered so scripts can find them by name.
     engine::ComponentRegistry::Register<ServerChooseMgr>("ServerChooseMgr");
     engine::ComponentRegistry::Register<SceneOpMgr>("SceneOpMgr");

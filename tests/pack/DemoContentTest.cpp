@@ -27,7 +27,9 @@ TEST(DemoContentTest, TheContentFolderServesThePackagesBundles) {
         ASSERT_TRUE(fs::exists(resource)) << line.path;
         EXPECT_EQ(engine::Md5OfFile(resource.string()).md5, line.md5) << line.path;
     }
-    EXPECT_EQ(paths, (std::vector<std::string>{"dependencies", "scripts64", "ui/login"}));
+    EXPECT_EQ(paths, (std::vector<std::string>{"dependencies", "scripts64", "ui/login",
+                                               "updatebg/bginfolist", "updatebg/dawn",
+                                               "updatebg/harbor"}));
     std::ifstream in(content / "android/hash/$DEFAULT_RES$1$0$5", std::ios::binary);
     const std::string list{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_EQ(list, pack::HashListText(lines));

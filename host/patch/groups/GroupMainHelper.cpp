@@ -28,4 +28,14 @@ bool GroupMainHelper::IsVerSameWithServer() {
     return true;
 }
 
+double GroupMainHelper::GetTotalSize(DMFileChecker::Prefs prefs) {
+    double total = 0;
+    for (const std::string& name : {DefaultGroupName, PaintingGroupName}) {
+        if (const auto checker = GroupHelper::GetCheckerByName(name)) {
+            total += checker->GetUpdateResSizePreview(prefs == DMFileChecker::Prefs::Min);
+        }
+    }
+    return total;
+}
+
 }  // namespace DramSel::CarvoskRuntime

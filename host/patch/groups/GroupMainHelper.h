@@ -25,6 +25,9 @@ public:
     // Both groups of the list have a local version equal to their server version (an unknown
     // version equals only an unknown one); false when one is not among the groups.
     static bool IsVerSameWithServer();
+    // The sum of both groups' size previews for that preference (Min previews the minimal set);
+    // a group that is missing counts 0.
+    static double GetTotalSize(DMFileChecker::Prefs prefs);
 };
 
 }  // namespace DramSel::CarvoskRuntime

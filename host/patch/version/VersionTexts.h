@@ -17,7 +17,6 @@ inline constexpr const char* kStateKey = "\"state\":";
 
 // VersionMgr
 inline constexpr const char* kVersionMgrSingleton = "VersionMgr is singleton.";
-inline constexpr const char* kServerChooseMgrSingleton = "ServerChooseMgr is singleton.";
 // The start line of the check task until the check driver is built.
 inline constexpr const char* kCheckUpdateStarted = "VersionMgr.CheckUpdate started";
 

@@ -6,6 +6,7 @@
 #include <locale>
 #include <memory>
 
+#include "host/patch/ui/PanelTemplate.h"
 #include "host/patch/version/ServerChooseMgr.h"
 #include "host/patch/version/VersionMgr.h"
 #include "host/render/AOTInterface.h"
@@ -132,6 +133,8 @@ void GameMain::SeriesAsync(std::vector<Step> actions, Action callback) {
 // ---- waking ----
 
 void GameMain::Awake() {
+    // The update road's panels report a missing template or part as a failed start-up step.
+    PanelTemplate::startupFailed() = &ReportFailure;
     InitEngine();
     AddMgr();
 }

@@ -1,0 +1,240 @@
+// A gateway package through the real start-up chain: "ServerInfo" names two loopback gateways,
+// the second with a fixed CDN address on the loopback CDN. Step 1 shows the chooser; the user
+// selects the second entry through the event system and confirms the dialog; the chain goes on.
+// The version query then reaches the second gateway, and the default group's hash list and the
+// painting group's check file come from the fixed CDN host.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "host/patch/groups/Carvosk.h"
+#include "host/patch/groups/DownloadMgr.h"
+#include "host/patch/ui/DownloadUI.h"
+#include "host/patch/ui/FileRecordPanel.h"
+#include "host/patch/version/ServerChooseMgr.h"
+#include "host/patch/version/VersionConn.h"
+#include "platform/core/Dispatcher.h"
+#include "platform/crypto/Md5.h"
+#include "platform/net/CurlHttpBackend.h"
+#include "platform/net/Http.h"
+#include "platform/net/testing/PollUntil.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/StandaloneInputModule.h"
+#include "platform/ui/Toggle.h"
+#include "tests/startup/StartupFixture.h"
+#include "tools/loopback/Cdn.h"
+#include "tools/loopback/Gateway.h"
+
+namespace startup_test {
+namespace {
+
+using DramSel::CarvoskRuntime::Carvosk;
+using DramSel::CarvoskRuntime::DownloadMgr;
+using DramSel::CarvoskRuntime::DownloadState;
+
+const std::vector<std::string> kEntries = {"$DEFAULT_RES$1$0$5", "$PAINTING$1$0$2"};
+
+p10::sc_10801 Reply() {
+    p10::sc_10801 reply;
+    reply.set_gateway_ip("127.0.0.1");
+    reply.set_gateway_port(7100);
+    reply.set_url("");
+    for (const auto& entry : kEntries) {
+        reply.add_version(entry);
+    }
+    reply.set_is_ts(0);
+    reply.set_timestamp(1700000000);
+    reply.set_monday_0oclock_timestamp(1699833600);
+    reply.add_cdn_list("http://127.0.0.1:1/");
+    return reply;
+}
+
+class GatewayPackageTest : public StartupTest {
+protected:
+    GatewayPackageTest() {
+        engine::Screen::Configure(1280, 720, engine::ScreenOrientation::LandscapeLeft, 160.0f);
+        engine::Http::SetBackend(
+            std::make_shared<engine::CurlHttpBackend>(engine::CurlHttpBackend::Drive::Worker));
+        DownloadUI::quitAction() = [this] { ++quits; };
+        engine::Preferences::OpenShared(temp.path() + "/data");
+        engine::Preferences::Shared().DeleteAll();
+        for (const auto& entry : std::filesystem::directory_iterator(DEMO_RESOURCES)) {
+            if (entry.path().extension() == ".prefab") {
+                std::filesystem::copy_file(entry.path(), temp.path() + "/pkg/resources/" +
+                                                             entry.path().filename().string());
+            }
+        }
+        engine::ComponentRegistry::Register<ServerChooseMgr>(ServerChooseMgr::kTypeName);
+        DramSel::CarvoskRuntime::FileRecordPanel::Register();
+    }
+    ~GatewayPackageTest() override {
+        engine::Runtime::Reset();
+        cdn.reset();
+        gateways.clear();
+        engine::Http::SetBackend(nullptr);
+        engine::Dispatcher::Clear();
+        DownloadUI::quitAction() = [] { engine::FrameLoop::Quit(); };
+        DownloadUI::Reset();
+    }
+
+    void StartServers() {
+        for (int i = 0; i < 2; ++i) {
+            loopback::GatewayOptions options;
+            options.modes = {loopback::GatewayMode::Parse("answer")};
+            options.reply = Reply();
+            gateways.push_back(std::make_unique<loopback::Gateway>(std::move(options)));
+            gateways.back()->Start();
+        }
+        loopback::CdnOptions options;
+        options.hosts.assign(2, loopback::CdnHost{});
+        options.content = temp.path() + "/cdn";
+        options.bound = std::chrono::seconds(5);
+        temp.Write("cdn/android/resource/.keep", "");
+        cdn = std::make_unique<loopback::Cdn>(options);
+        cdn->Start();
+    }
+    // The CDN's content: the default group's list names the painting group's check file.
+    void Content() {
+        checkFile = "painting/char_a\npainting/char_b\n";
+        const std::string md5 = engine::Md5Hex(checkFile);
+        temp.Write("cdn/android/resource/" + md5, checkFile);
+        temp.Write("cdn/android/hash/$DEFAULT_RES$1$0$5",
+                   "checkfile/painting," + std::to_string(checkFile.size()) + "," + md5 + "\n");
+    }
+    // The update system: the package's CDN list names host 1; the fixed address is host 0.
+    void Groups() {
+        temp.Write("pkg/assets/version.txt", "1.0.0");
+        temp.Write("pkg/assets/hash.txt", "");
+        temp.Write("pkg/resources/Groups/DEFAULT_RES.asset",
+                   R"({"groupName": "DEFAULT_RES", "versionFileName": "version.txt",
+                       "packageHashFileName": "hash.txt"})");
+        temp.Write("pkg/resources/Groups/PAINTING.asset",
+                   R"({"groupName": "PAINTING", "isMajorRes": false, "prefix": "painting/",
+                       "checkFileArr": ["checkfile/painting"]})");
+        temp.Write("pkg/resources/CKCaches/SaveData.asset",
+                   R"({"packDataPathArr": ["Assets/Resources/Groups/DEFAULT_RES.asset",
+                                           "Assets/Resources/Groups/PAINTING.asset"],
+                       "cdnUrlList": [")" +
+                       cdn->baseUrl(1) + R"("]})");
+        temp.Write("pkg/assets/ServerInfo",
+                   "gw-one;127.0.0.1;" + std::to_string(gateways[0]->port()) + "\n" +
+                       "gw-two;127.0.0.1;" + std::to_string(gateways[1]->port()) + ";" +
+                       cdn->baseUrl(0) + "\n");
+        DramSel::CarvoskRuntime::PathUtil::ResetInstance();
+        engine::Resources::ClearCache();
+        roots.push_back(engine::SceneObject::Create("Carvosk"));
+        roots.back()->AddComponent<Carvosk>();
+        ASSERT_NE(Carvosk::Inst(), nullptr);
+        Carvosk::Inst()->SetCdnUrlList({cdn->baseUrl(1)});
+    }
+    // The overlay as the program's start scene has it: a canvas with a raycaster, an event
+    // system for the touches.
+    void Interactive() {
+        engine::SceneObject* overlay = engine::SceneObject::Find("OverlayCamera/Overlay");
+        overlay->AddComponent<engine::Canvas>();
+        overlay->AddComponent<engine::GraphicRaycaster>();
+        roots.push_back(engine::SceneObject::Create("EventSystem"));
+        roots.back()->AddComponent<engine::EventSystem>();
+        roots.back()->AddComponent<engine::StandaloneInputModule>();
+    }
+    void Frame() {
+        NextFrame();
+        engine::Input::EndFrame();
+    }
+    // A touch on the centre of the rect, down in one frame and up in the next.
+    void Tap(engine::RectTransform& rect) {
+        const engine::Vector3 centre =
+            rect.TransformPoint(engine::Vector3(rect.rect().center().x, rect.rect().center().y, 0));
+        engine::Input::BeginTouch(0, engine::Vector2(centre.x, centre.y));
+        Frame();
+        engine::Input::EndTouch(0);
+        Frame();
+    }
+    static DownloadMgr* Group(const std::string& name) {
+        return Carvosk::Inst()->GetGroupMgr(name).get();
+    }
+    bool RunUntil(const std::function<bool()>& condition) {
+        return engine::testing::PollUntil(
+            condition, [] { engine::FrameLoop::Step(0.2f); }, std::chrono::seconds(20));
+    }
+
+    std::vector<std::unique_ptr<loopback::Gateway>> gateways;
+    std::unique_ptr<loopback::Cdn> cdn;
+    std::string checkFile;
+    int quits = 0;
+};
+
+TEST_F(GatewayPackageTest, TheChosenGatewayAndItsCdnServeTheStart) {
+    StartServers();
+    Content();
+    BuildStartScene();
+    Interactive();
+    Groups();
+    StartEntry();
+    for (int frame = 0; frame < 5; ++frame)
+        Frame();
+    ASSERT_EQ(gameMain->pendingStep(), std::optional<std::string>("ServerChooseMgr.Init"))
+        << AllLines();
+    ServerChooseMgr* chooser = ServerChooseMgr::Inst();
+    ASSERT_TRUE(chooser->IsGatewayPackage());
+    ASSERT_EQ(chooser->serverBtnList.size(), 2u);
+    EXPECT_TRUE(chooser->serverBtnList[0]->isOn());
+    EXPECT_TRUE(CallNames().empty());
+
+    // The user touches the second entry, then the confirm button.
+    Tap(*chooser->serverBtnList[1]->sceneObject()->GetComponent<engine::RectTransform>());
+    ASSERT_TRUE(chooser->serverBtnList[1]->isOn()) << AllLines();
+    EXPECT_FALSE(chooser->serverBtnList[0]->isOn());
+    Tap(*chooser->sureBtn->sceneObject()->GetComponent<engine::RectTransform>());
+    ASSERT_TRUE(DownloadUI::Inst().dialogPanel->sceneObject()->activeSelf()) << AllLines();
+    DownloadUI::Inst().dialogPanelConfirmBtn->onClick()->Invoke();
+    for (int frame = 0; frame < 5; ++frame)
+        Frame();
+    EXPECT_NE(gameMain->pendingStep(), std::optional<std::string>("ServerChooseMgr.Init"));
+    EXPECT_EQ(CallNames().front(), "Load") << AllLines();
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(NetConst::INIT_GATEWAY_PORT(), gateways[1]->port());
+    EXPECT_EQ(engine::Preferences::Shared().GetString(ServerChooseMgr::LAST_SERVER_TITLE_KEY),
+              "gw-two");
+    for (const auto& group : *Carvosk::Inst()->GetAllGroups()) {
+        EXPECT_EQ(*group->cdnURLArr, std::vector<std::string>{cdn->baseUrl(0)});
+    }
+
+    // The version query goes to the chosen gateway.
+    VersionConn query(NetConst::INIT_GATEWAY_HOST(), NetConst::INIT_GATEWAY_PORT(),
+                      NetConst::GatewayState(), "0");
+    query.Fetch();
+    ASSERT_TRUE(RunUntil([&] { return !query.fetching; }));
+    ASSERT_TRUE(query.fetched);
+    ASSERT_TRUE(gateways[1]->WaitForClosed(1));
+    EXPECT_EQ(gateways[1]->log().size(), 1u);
+    EXPECT_TRUE(gateways[0]->log().empty());
+    EXPECT_EQ(query.GetVersionList(), kEntries);
+
+    // The default group's list and the painting group's check file come from the fixed host.
+    DownloadMgr* defaults = Group("DEFAULT_RES");
+    defaults->SetV(System::Version(1, 0, 5), kEntries[0]);
+    defaults->CheckD();
+    ASSERT_TRUE(RunUntil([&] { return defaults->state != DownloadState::Checking; }));
+    ASSERT_EQ(defaults->state, DownloadState::CheckToUpdate) << AllLines();
+    Group("PAINTING")->checker->DownloadCheckFile();
+    ASSERT_TRUE(RunUntil([&] { return Group("PAINTING")->checker->IsCheckFinished(); }))
+        << AllLines();
+    EXPECT_EQ(Group("PAINTING")->checker->GetCheckResList(),
+              (std::vector<std::string>{"painting/char_a", "painting/char_b"}));
+    std::vector<std::string> targets;
+    for (const auto& request : cdn->log()) {
+        EXPECT_EQ(request.host, 0u) << request.target;
+        targets.push_back(request.target);
+    }
+    EXPECT_EQ(targets,
+              (std::vector<std::string>{"/android/hash/$DEFAULT_RES$1$0$5",
+                                        "/android/resource/" + engine::Md5Hex(checkFile)}));
+    EXPECT_EQ(quits, 0);
+}
+
+}  // namespace
+}  // namespace startup_test
