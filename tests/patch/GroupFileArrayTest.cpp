@@ -246,6 +246,30 @@ TEST_F(GroupFileArrayTest, ThePauseAbandonsTheFileInFlightAndStartsNoOther) {
     EXPECT_TRUE(Exists(VersionPath(group)));
 }
 
+TEST_F(GroupFileArrayTest, ThePassLeavesAFileToItsRunningSingleDownload) {
+    const HashFields big = Offer("char/big", Bytes(70000, 'q'));
+    const HashFields small = Offer("ui/small", "small");
+    StartCdn(1, {CdnFaultRule{std::nullopt, "/android/resource/" + big[2],
+                              CdnFault::Parse("hold 1000"), 1}});
+    DownloadMgr* group = ReadyGroup({small, big});
+    Addresses(group, Bases());
+    group->UpdateF("char/big");
+    ASSERT_TRUE(cdn->WaitForHeld(1));
+    group->UpdateD();
+    for (int frame = 0; frame < 5; ++frame) {
+        engine::FrameLoop::Step(0.2f);
+    }
+    EXPECT_EQ(Requests(), 1u);
+    cdn->ReleaseHeld();
+    ASSERT_TRUE(RunPass(group));
+    EXPECT_EQ(group->state, DownloadState::UpdateSuccess);
+    EXPECT_EQ(HostsOf(big[2]).size(), 1u);
+    EXPECT_TRUE(Holds("char/big", Bytes(70000, 'q')));
+    EXPECT_TRUE(Holds("ui/small", "small"));
+    EXPECT_EQ(Read(CachedListPath(group)), HashLine("char/big", Bytes(70000, 'q')) + "\n" +
+                                               HashLine("ui/small", "small") + "\n");
+}
+
 TEST_F(GroupFileArrayTest, WithoutAUsableCdnLineFilesFailAsNetworkFailuresWithoutARequest) {
     StartCdn(1);
     DownloadMgr* group = ReadyGroup({Offer("ui/a", "a")});
