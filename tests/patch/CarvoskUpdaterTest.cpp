@@ -205,6 +205,8 @@ TEST_F(CarvoskUpdaterTest, ResultsFlowBackIntoTheGroups) {
     EXPECT_EQ(Read(DataPath("version-painting.txt")), "0.0.7");
     EXPECT_EQ(Read(DataPath("hash-painting.txt")), "painting/p,7," + picture[2] + "\n");
     // Every group's writer is closed, so the lines are on disk.
+    EXPECT_FALSE(defaults->_cachedStreamWriter);
+    EXPECT_FALSE(painting->_cachedStreamWriter);
     const std::string lines = Read(DataPath("hash.txt"));
     EXPECT_NE(lines.find("ui/one,9," + one[2] + "\n"), std::string::npos);
     EXPECT_NE(lines.find("ui/two,9," + two[2] + "\n"), std::string::npos);
