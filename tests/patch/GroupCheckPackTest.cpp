@@ -1,13 +1,11 @@
 // End to end: two groups' content made by gamehost-pack, served by a loopback CDN host with a
 // mount path, checked by the update system's groups with the CDN list given to the instance.
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <set>
 
 #include "host/patch/hash/HashUtil.h"
 #include "tests/patch/GroupCheckFixture.h"
+#include "tests/patch/PackTool.h"
 
 namespace groups_test {
 namespace {
@@ -17,30 +15,6 @@ using DramSel::CarvoskRuntime::GroupHashList;
 using DramSel::CarvoskRuntime::HashEntries;
 using DramSel::CarvoskRuntime::HashFields;
 using DramSel::CarvoskRuntime::HashLines;
-
-// Single-quoted for the shell.
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
-// gamehost-pack with `arguments`; its exit code, with its output in `output`.
-int RunPack(const std::string& arguments, std::string* output) {
-    output->clear();
-    FILE* pipe = ::popen((std::string(GAMEHOST_PACK) + " " + arguments + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) {
-        return -1;
-    }
-    char buffer[4096];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        output->append(buffer, got);
-    }
-    const int status = ::pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::vector<std::string> Paths(const HashEntries& entries) {
     std::vector<std::string> paths;

@@ -34,6 +34,11 @@ TEST_F(GroupDownloadClockTest, FilesAboveTheLimitStreamIntoATemporaryFileBesideT
     for (const auto& request : requests) {
         EXPECT_EQ(request.stallLimit, group->hashListStallLimit);
     }
+    // UpdateBigF streams whatever the size.
+    Ready(group, {{"ui/tiny", "10", std::string(32, 'e')}});
+    group->UpdateBigF("ui/tiny");
+    ASSERT_EQ(fake->requests().size(), 4u);
+    EXPECT_EQ(fake->requests()[3].downloadFile, Bundle("ui/tiny.tmp"));
     EXPECT_TRUE(DownloadMgr::IsUseBigFile(50001));
     EXPECT_FALSE(DownloadMgr::IsUseBigFile(50000));
 }

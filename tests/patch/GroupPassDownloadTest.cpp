@@ -125,6 +125,24 @@ TEST_F(GroupDownloadTest, AnEmptyListWritesTheVersionFileAtOnce) {
     EXPECT_EQ(group->_currentLine, 0);
 }
 
+TEST_F(GroupDownloadTest, ThePassNeverFetchesAPathOutsideTheBundleFolder) {
+    StartCdn(2);
+    for (const std::string path : {"../../escape", "/tmp/escape"}) {
+        SCOPED_TRACE(path);
+        engine::Runtime::Reset();
+        DownloadMgr* group = ReadyGroup({Offer(path, "escape")});
+        Addresses(group, Bases());
+        group->UpdateD();
+        ASSERT_TRUE(RunPass(group));
+        EXPECT_EQ(group->state, DownloadState::UpdateFailure);
+        EXPECT_EQ(group->errorCode, 5);
+        EXPECT_EQ(group->_currentLine, 0);
+        EXPECT_FALSE(Exists(VersionPath(group)));
+    }
+    EXPECT_EQ(Requests(), 0u);
+    EXPECT_FALSE(Exists(temp.path() + "/escape"));
+}
+
 TEST_F(GroupDownloadTest, WriteFaultsOfThePass) {
     StartCdn(3);
     {

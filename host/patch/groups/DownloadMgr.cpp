@@ -122,6 +122,17 @@ void DownloadMgr::FailFile(const std::string& filePath, int32_t code, bool nextL
 
 engine::Routine DownloadMgr::DoUpdateF(HashFields entry, bool streamed) {
     const std::string path = Field(entry, 0);
+    // Also when the routine is stopped; the component may be gone by then.
+    struct InFlight {
+        std::weak_ptr<engine::Object> owner;
+        std::string path;
+        ~InFlight() {
+            if (const auto alive = owner.lock()) {
+                static_cast<DownloadMgr*>(alive.get())->singleInFlight_.erase(path);
+            }
+        }
+    } inFlight{weak_from_this(), path};
+    singleInFlight_.insert(path);
     const std::string md5 = Field(entry, 2);
     const std::string finalPath = BundleFilePath(path).value_or("");
     const std::string temp = finalPath + ".tmp";

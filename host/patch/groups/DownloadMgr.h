@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,9 @@ private:
     bool RemoveFromUpdateList(const std::string& filePath);
 
     engine::RoutineHandle passRoutine_;
+    // Paths whose single-file download runs; the pass waits for them, since two transfers of one
+    // file would share its temporary file.
+    std::set<std::string> singleInFlight_;
 
     // Verification, repair and deletion of cached files.
 };

@@ -109,6 +109,12 @@ engine::Routine DownloadMgr::DoUpdateD(bool updateOnly) {
             if (static_cast<size_t>(i) >= count) {
                 i = static_cast<int64_t>(count) - 1;
             }
+            if (singleInFlight_.contains(Field((*toUpdate)[static_cast<size_t>(i)], 0))) {
+                // Its single-file download decides; then this index is looked at again.
+                co_yield engine::Yield::NextFrame();
+                ++i;
+                continue;
+            }
             const HashFields entry = (*toUpdate)[static_cast<size_t>(i)];
             const std::string path = Field(entry, 0);
             const std::string md5 = Field(entry, 2);
