@@ -359,7 +359,7 @@ void GameMain::OnApplicationPause(bool paused) {
 void GameMain::OnApplicationQuit() {
     GameMainScriptHost::Current().Close();
     LuaConfDataReader::Inst().Close();
-    DRNormalTool::DownloadTool::OnQuit();
+    DRNormalTool::DownloadTool::OnDestroy();
 }
 
 void GameMain::OnReceiveMemoryWarning(const std::string& message) {
