@@ -17,6 +17,7 @@
 #include "tests/lua/ScriptChunks.h"
 #include "tests/ar/ArSceneFixture.h"
 #include "tests/registry/ScriptApiTree.h"
+#include "tests/support/DocExamples.h"
 
 namespace {
 
@@ -140,26 +141,13 @@ TEST_F(ARScriptTest, TheRegistryWalkFindsBothClassesOnce) {
 
 // The script examples of docs/ar.md run as they stand.
 TEST_F(ARScriptTest, DocsExamplesRun) {
-    std::ifstream page(GAMEHOST_SOURCE_DIR "/docs/ar.md");
-    ASSERT_TRUE(page) << "docs/ar.md";
     ArSession::SetAvailability(SessionState::Ready, 1);
-    std::string line;
-    std::string block;
-    bool inBlock = false;
-    int blocks = 0;
-    while (std::getline(page, line)) {
-        if (!inBlock && line == "```lua") {
-            inBlock = true;
-            block.clear();
-        } else if (inBlock && line == "```") {
-            inBlock = false;
-            ++blocks;
-            EXPECT_NO_THROW(Run(block)) << block;
-        } else if (inBlock) {
-            block += line + "\n";
-        }
+    const std::vector<std::string> blocks =
+        test_support::FencedBlocks(GAMEHOST_SOURCE_DIR "/docs/ar.md", "lua");
+    for (const std::string& block : blocks) {
+        EXPECT_NO_THROW(Run(block)) << block;
     }
-    EXPECT_EQ(blocks, 1);
+    EXPECT_EQ(blocks.size(), 1u);
     StepFrames(2);
     LongPress({0.4f, 0, 0}, 4);
     EXPECT_EQ(Eval("arState"), "5");

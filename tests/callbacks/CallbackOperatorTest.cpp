@@ -10,6 +10,7 @@
 
 #include "platform/lua/LuaBinding.h"
 #include "tests/callbacks/CallbackFixture.h"
+#include "tests/support/DocExamples.h"
 
 using namespace callbacks;
 using ::testing::HasSubstr;
@@ -216,25 +217,12 @@ TEST_F(CallbackOperatorTest, CallbackParameterIsCallableFromTheScript) {
 
 // The script examples of docs/callbacks.md run as they stand.
 TEST_F(CallbackOperatorTest, DocsExamplesRun) {
-    std::ifstream page(GAMEHOST_SOURCE_DIR "/docs/callbacks.md");
-    ASSERT_TRUE(page) << "docs/callbacks.md";
-    std::string line;
-    std::string block;
-    bool inBlock = false;
-    int examples = 0;
-    while (std::getline(page, line)) {
-        if (!inBlock && line == "```lua") {
-            inBlock = true;
-            block.clear();
-        } else if (inBlock && line == "```") {
-            inBlock = false;
-            ++examples;
-            EXPECT_NO_THROW(Run(block)) << block;
-        } else if (inBlock) {
-            block += line + "\n";
-        }
+    const std::vector<std::string> blocks =
+        test_support::FencedBlocks(GAMEHOST_SOURCE_DIR "/docs/callbacks.md", "lua");
+    for (const std::string& block : blocks) {
+        EXPECT_NO_THROW(Run(block)) << block;
     }
-    EXPECT_GE(examples, 1);
+    EXPECT_GE(blocks.size(), 1u);
 }
 
 }  // namespace

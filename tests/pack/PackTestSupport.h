@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +10,8 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+
+#include "tests/support/ShellCommand.h"
 
 namespace pack_test {
 
@@ -43,17 +43,7 @@ protected:
 
     // Runs a shell command; its exit code, with stdout and stderr in `output`.
     static int Shell(const std::string& command, std::string* output) {
-        output->clear();
-        FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-        if (pipe == nullptr) {
-            return -1;
-        }
-        char buffer[4096];
-        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-            output->append(buffer, got);
-        }
-        const int status = ::pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return test_support::RunCommand(command, output);
     }
 
     // gamehost-pack with `arguments`, already quoted for the shell.
@@ -61,14 +51,7 @@ protected:
         return Shell(std::string(GAMEHOST_PACK) + " " + arguments, output);
     }
 
-    // Single-quoted for the shell.
-    static std::string Quote(const std::string& text) {
-        std::string quoted = "'";
-        for (const char c : text) {
-            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        }
-        return quoted + "'";
-    }
+    static std::string Quote(const std::string& text) { return test_support::Quote(text); }
     static std::string Quote(const fs::path& path) { return Quote(path.string()); }
 
     fs::path dir;

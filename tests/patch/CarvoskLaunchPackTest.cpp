@@ -1,14 +1,12 @@
 // End to end: two main groups' content made by gamehost-pack, checked by the group check, and
 // brought up to date by the launch update through the concurrent downloader, first from a CDN
 // address with no listener, then from a loopback CDN host.
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 
 #include "host/patch/downloads/MultiFileDownloader.h"
 #include "host/patch/updater/CarvoskUpdater.h"
 #include "tests/patch/GroupCheckFixture.h"
+#include "tests/patch/PackTool.h"
 
 namespace groups_test {
 namespace {
@@ -18,29 +16,6 @@ using DramSel::CarvoskRuntime::CarvoskUpdater;
 using DramSel::CarvoskRuntime::HashFields;
 using Velmorant::DownloadTool::AllFilesCallback;
 using Velmorant::DownloadTool::MultiFileDownloader;
-
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
-// A command's exit code, with its output in `output`.
-int RunCommand(const std::string& command, std::string* output) {
-    output->clear();
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) {
-        return -1;
-    }
-    char buffer[4096];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        output->append(buffer, got);
-    }
-    const int status = ::pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 size_t Occurrences(const std::string& text, const std::string& line) {
     size_t count = 0;
@@ -98,11 +73,7 @@ TEST_F(GroupCheckTest, TheLaunchUpdateBringsTwoPackedMainGroupsUpToDate) {
         dead.Start();
         deadAddress = dead.baseUrl(0);
     }
-    loopback::CdnOptions options;
-    options.hosts = {loopback::CdnHost{"127.0.0.2", 0, "/cdn/"}};
-    options.content = content;
-    cdn = std::make_unique<loopback::Cdn>(options);
-    cdn->Start();
+    StartPackedCdn(content);
 
     Carvosk* carvosk = Wake();
     ASSERT_NE(carvosk, nullptr);

@@ -85,6 +85,16 @@ protected:
         cdn->Start();
         return *cdn;
     }
+    // Starts one CDN host on 127.0.0.2 under "/cdn/" serving a content folder that
+    // gamehost-pack made.
+    loopback::Cdn& StartPackedCdn(const std::string& content) {
+        loopback::CdnOptions options;
+        options.hosts = {loopback::CdnHost{"127.0.0.2", 0, "/cdn/"}};
+        options.content = content;
+        cdn = std::make_unique<loopback::Cdn>(options);
+        cdn->Start();
+        return *cdn;
+    }
     std::vector<std::string> Bases() const {
         std::vector<std::string> bases;
         for (size_t host = 0; host < cdn->hostCount(); ++host) {

@@ -100,11 +100,7 @@ TEST_F(GroupCheckTest, PackedGroupsServedByTheCdnEndInTheirCompareLists) {
     ASSERT_FALSE(defaults.toUpdate.empty());
     ASSERT_FALSE(painting.toUpdate.empty());
 
-    loopback::CdnOptions options;
-    options.hosts = {loopback::CdnHost{"127.0.0.2", 0, "/cdn/"}};
-    options.content = content;
-    cdn = std::make_unique<loopback::Cdn>(options);
-    cdn->Start();
+    StartPackedCdn(content);
 
     Carvosk* updater = Wake();
     ASSERT_NE(updater, nullptr);

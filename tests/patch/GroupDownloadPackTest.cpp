@@ -54,11 +54,7 @@ TEST_F(GroupDownloadTest, APackedGroupIsCheckedAndUpdatedByThePass) {
     Packaged("version.txt", "1.0.3");
     Packaged("hash.txt",
              HashLine("ui/icon", "icon") + "\n" + HashLine("ui/login", "login v1") + "\n");
-    loopback::CdnOptions options;
-    options.hosts = {loopback::CdnHost{"127.0.0.2", 0, "/cdn/"}};
-    options.content = content;
-    cdn = std::make_unique<loopback::Cdn>(options);
-    cdn->Start();
+    StartPackedCdn(content);
 
     Carvosk* updater = Wake();
     ASSERT_NE(updater, nullptr);

@@ -26,6 +26,7 @@
 #include "platform/ui/Image.h"
 #include "tests/lua/ScriptChunks.h"
 #include "tests/ui/UiFixture.h"
+#include "tests/support/DocExamples.h"
 
 namespace {
 
@@ -230,28 +231,12 @@ TEST_F(InputBindingsTest, SetUpWithoutARelayIsAScriptErrorAndWithOneInstallsTheH
 // The script examples of docs/ui.md's input section run as they stand.
 TEST_F(InputBindingsTest, DocsExamplesRun) {
     turnObject_->AddComponent<EventTriggerListener>();
-    std::ifstream page(GAMEHOST_SOURCE_DIR "/docs/ui.md");
-    ASSERT_TRUE(page) << "docs/ui.md";
-    std::string line;
-    std::string block;
-    bool inBlock = false;
-    bool inSection = false;
-    int blocks = 0;
-    while (std::getline(page, line)) {
-        if (line.rfind("## ", 0) == 0) {
-            inSection = line.find("Input components") != std::string::npos;
-        } else if (inSection && !inBlock && line == "```lua") {
-            inBlock = true;
-            block.clear();
-        } else if (inBlock && line == "```") {
-            inBlock = false;
-            ++blocks;
-            EXPECT_NO_THROW(Run(block)) << block;
-        } else if (inBlock) {
-            block += line + "\n";
-        }
+    const std::vector<std::string> blocks =
+        test_support::FencedBlocks(GAMEHOST_SOURCE_DIR "/docs/ui.md", "lua", "Input components");
+    for (const std::string& block : blocks) {
+        EXPECT_NO_THROW(Run(block)) << block;
     }
-    EXPECT_GE(blocks, 3);
+    EXPECT_GE(blocks.size(), 3u);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "tests/lua/ScriptChunks.h"
 #include "platform/ui/Image.h"
 #include "tests/ui/UiFixture.h"
+#include "tests/support/DocExamples.h"
 
 namespace {
 
@@ -177,28 +178,12 @@ TEST_F(WidgetBindingsTest, PinchCallbacksHearTwoVectorsAndTheEndNone) {
 TEST_F(WidgetBindingsTest, DocsExamplesRun) {
     auto watcher = engine::SceneObject::Create("Watcher");
     watcher->AddComponent<GlobalClickEventMgr>();
-    std::ifstream page(GAMEHOST_SOURCE_DIR "/docs/ui.md");
-    ASSERT_TRUE(page) << "docs/ui.md";
-    std::string line;
-    std::string block;
-    bool inBlock = false;
-    bool inLibrary = false;
-    int blocks = 0;
-    while (std::getline(page, line)) {
-        if (line.rfind("## ", 0) == 0) {
-            inLibrary = line.find("widget library") != std::string::npos;
-        } else if (inLibrary && !inBlock && line == "```lua") {
-            inBlock = true;
-            block.clear();
-        } else if (inBlock && line == "```") {
-            inBlock = false;
-            ++blocks;
-            EXPECT_NO_THROW(Run(block)) << block;
-        } else if (inBlock) {
-            block += line + "\n";
-        }
+    const std::vector<std::string> blocks =
+        test_support::FencedBlocks(GAMEHOST_SOURCE_DIR "/docs/ui.md", "lua", "widget library");
+    for (const std::string& block : blocks) {
+        EXPECT_NO_THROW(Run(block)) << block;
     }
-    EXPECT_EQ(blocks, 2);
+    EXPECT_EQ(blocks.size(), 2u);
     Input::BeginTouch(0, {100, 100});
     Input::BeginTouch(1, {160, 100});
     StepFrame();
