@@ -365,7 +365,7 @@ inline Bound* ReadTagged(lua_State* L, int key, void* self) {
 
 // Runs an access on an object; a failure on a destroyed engine object reads as the nil index.
 template <class Bound, class Access>
-void OnObject(Bound* object, lua_State* L, int key, Access&& access) {
+[[gnu::always_inline]] inline void OnObject(Bound* object, lua_State* L, int key, Access&& access) {
     try {
         access();
     } catch (const std::exception&) {

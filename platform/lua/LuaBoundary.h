@@ -61,13 +61,32 @@ public:
     static bool HandlingForeignException() {
         return abi::__cxa_current_exception_type() == nullptr;
     }
-    // True while the thread is inside a catch block of a C++ exception. A catch-all that meets
-    // a LuaJIT error then calls std::terminate (the C++ runtime cannot nest a foreign
-    // exception under a caught one), so the guards catch only standard exceptions there.
-    static bool InsideCppCatch() { return abi::__cxa_current_exception_type() != nullptr; }
+    // True while the thread is inside a catch block. A catch-all that meets a LuaJIT error
+    // then calls std::terminate (the C++ runtime cannot nest a foreign exception under a caught
+    // one), so the guards catch only standard exceptions there.
+    //
+    // Every glue entry asks, so it reads the thread's caught-exception stack itself: the C++
+    // runtime's own query (__cxa_current_exception_type) is a call into the shared runtime and
+    // its thread-local lookup on each entry. The stack is the C++ ABI's per-thread
+    // __cxa_eh_globals, whose first member is the innermost caught exception; its address is
+    // fixed for the thread's life, so it is fetched once per thread.
+    static bool InsideCppCatch() {
+        void* const* caught = caughtExceptions_;
+        if (caught == nullptr) [[unlikely]] {
+            caught = FetchCaughtExceptions();
+        }
+        return *caught != nullptr;
+    }
 
 private:
+    [[gnu::noinline]] static void* const* FetchCaughtExceptions() {
+        caughtExceptions_ = reinterpret_cast<void* const*>(abi::__cxa_get_globals());
+        return caughtExceptions_;
+    }
+
     static inline int activeHostCalls_ = 0;
+    // The thread's __cxa_eh_globals (its caughtExceptions member), once fetched.
+    static inline thread_local void* const* caughtExceptions_ = nullptr;
 };
 
 namespace lua_detail {

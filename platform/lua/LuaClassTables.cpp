@@ -57,10 +57,11 @@ int RunSetter(lua_State* L, int setter, int type) {
 }
 
 // Keeps the value at `value` under the key at 2 in the lookup cache (upvalue 2), and tells the
-// state.
+// state. A full userdata (a constant) is not kept: so the fast paths take any userdata a cache
+// gives them for an accessor with one lua_touserdata, and the constant is found by the walk.
 void KeepLookup(lua_State* L, int value) {
     LuaState* state = LuaState::From(L);
-    if (state == nullptr) {
+    if (state == nullptr || lua_type(L, value) == LUA_TUSERDATA) {
         return;
     }
     lua_pushvalue(L, 2);
@@ -100,11 +101,10 @@ int ClassIndex(lua_State* L) {
     if (self != nullptr) {
         lua_pushvalue(L, 2);
         lua_rawget(L, lua_upvalueindex(2));
-        const int type = lua_type(L, -1);
-        if (type == LUA_TLIGHTUSERDATA) {
-            return static_cast<const LuaVarAccessor*>(lua_touserdata(L, -1))->get(L, 2, self);
+        if (const void* accessor = lua_touserdata(L, -1)) {
+            return static_cast<const LuaVarAccessor*>(accessor)->get(L, 2, self);
         }
-        if (type != LUA_TNIL) {
+        if (lua_type(L, -1) != LUA_TNIL) {
             return 1;
         }
     }
@@ -159,11 +159,10 @@ int ClassNewIndex(lua_State* L) {
     if (void* self = lua_touserdata(L, 1); self != nullptr && lua_gettop(L) == 3) {
         lua_pushvalue(L, 2);
         lua_rawget(L, lua_upvalueindex(2));
-        const int type = lua_type(L, 4);
-        if (type == LUA_TLIGHTUSERDATA) {
-            return static_cast<const LuaVarAccessor*>(lua_touserdata(L, 4))->set(L, 2, 3, self);
+        if (const void* accessor = lua_touserdata(L, 4)) {
+            return static_cast<const LuaVarAccessor*>(accessor)->set(L, 2, 3, self);
         }
-        if (type != LUA_TNIL) {
+        if (const int type = lua_type(L, 4); type != LUA_TNIL) {
             return RunSetter(L, 4, type);
         }
     }

@@ -15,7 +15,8 @@
 // members of the class or of a base class: the member) and kSetCacheKey (a name its objects
 // found a setter for in the chain: the setter). An object looks in the cache first, then walks
 // the chain and keeps what it found. Only bound members and setters are kept, never raw fields,
-// hand-written getters or what was not found, and the state forgets every kept name
+// hand-written getters, full-userdata constants or what was not found (so a userdata a cache
+// holds is always an accessor), and the state forgets every kept name
 // (LuaState::ForgetInheritedLookups) whenever a registration or an assignment through a class
 // table may change what a name resolves to. A change that bypasses the runtime (rawset or
 // setmetatable on a class table) is not seen by names already kept.

@@ -74,7 +74,7 @@ public:
         }
         const int oldTop = lua_gettop(L);
         frames_.push_back({oldTop, oldTop + 1, 0, oldTop + 2});
-        core_->owner->PushTraceback(L);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, core_->tracebackRef);  // PushTraceback
         lua_rawgeti(L, LUA_REGISTRYINDEX, reference());
     }
     template <class T>
@@ -168,7 +168,7 @@ private:
         if (reference() < 1 || L == nullptr || !lua_checkstack(L, room)) {
             BeginFailed();
         }
-        core_->owner->PushTraceback(L);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, core_->tracebackRef);  // PushTraceback
         lua_rawgeti(L, LUA_REGISTRYINDEX, reference());
         return L;
     }

@@ -208,6 +208,7 @@ void LuaState::Open() {
     eqRef_ = NewRef(lua_detail::ObjectEq);
     toStringRef_ = NewRef(lua_detail::ObjectToString);
     tracebackRef_ = NewRef(Traceback);
+    core_->tracebackRef = tracebackRef_;
 
     MakeClassTable(L, nullptr);  // the root: no metatable of its own
     rootMetaRef_ = luaL_ref(L, LUA_REGISTRYINDEX);

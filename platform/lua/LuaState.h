@@ -46,6 +46,9 @@ namespace lua_detail {
 struct StateCore {
     lua_State* L = nullptr;
     LuaState* owner = nullptr;
+    // The traceback handler's reference (LuaState::PushTraceback), here so that a call through a
+    // function reference reaches it without going through the owner.
+    int tracebackRef = LUA_NOREF;
 };
 }  // namespace lua_detail
 

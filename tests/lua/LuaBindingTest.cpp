@@ -167,6 +167,11 @@ INSTANTIATE_TEST_SUITE_P(
             "return g:Extra() end)()",
             "extra 3", false},
         Row{"(function() Gadget.Scale = 5 return g.Scale end)()", "5", false},
+        // A userdata put in a member's place reads back as itself on every use (the lookup
+        // cache takes any userdata it holds for an accessor, so it must not keep this one).
+        Row{"(function() Gadget.Scale = w local a = g.Scale local b = g.Scale "
+            "return tostring(rawequal(a, w) and rawequal(b, w)) end)()",
+            "true", false},
         // A subclass's object that used an inherited member sees it replaced on the base, and
         // sees its own class's member once one is added; the base's other objects keep theirs.
         Row{"(function() local a = g:Describe() local old = Widget.Describe "
