@@ -3,6 +3,8 @@
 // question with the free-space answer, the error dialogs and the scripts' one-shot fetch.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "host/patch/version/NetConst.h"
 #include "host/patch/version/OSUtils.h"
 #include "host/patch/version/VersionConnTexts.h"
@@ -192,6 +194,40 @@ TEST_F(CheckTest, StepThreeTakesTheReplyOverUpdatesAndStartsTheNextStep) {
     }
     EXPECT_EQ(Read(DataPath("version-s.txt")), "63");
     EXPECT_EQ(quits, 0);
+}
+
+// A broken "dependencies" after an update: the repair question with its size, the repair, the
+// final dialog that quits; a declined repair quits too, and neither run reaches the next step.
+TEST_F(CheckTest, ABrokenDependenciesFileIsRepairedAndTheApplicationQuits) {
+    Road({{"dependencies", "deps"}}, {});
+    versions->groupVerDict.clear();
+    Gateways("answer", "answer", Reply({kDefaultEntry, kCharEntry}, Bases()));
+    FreeSpace(5000);
+    StartStep3();
+    ASSERT_TRUE(Until([] { return DialogShown(); }));
+    Press("confirm");
+    ASSERT_TRUE(Until([this] { return nexts > 0; }));
+    ASSERT_EQ(Bundle("dependencies"), "deps");
+
+    const auto& t = Translation::Locale();
+    for (const char* answer : {"confirm", "cancel"}) {
+        SCOPED_TRACE(answer);
+        const int quitsBefore = quits;
+        std::ofstream(DataPath("AssetBundles/dependencies"), std::ios::binary) << "broken!";
+        versions->StartCheck();
+        ASSERT_TRUE(Until([] { return DialogShown(); }));
+        EXPECT_EQ(DialogText(), FormatText(t.DownloadMgr_180, ::HashUtil::BytesToString(4)));
+        Press(answer);
+        if (std::string(answer) == "cancel") {
+            EXPECT_EQ(quits, quitsBefore + 1);
+            continue;
+        }
+        ASSERT_TRUE(Until([&t] { return DialogShown() && DialogText() == t.DownloadMgr_182; }));
+        EXPECT_EQ(Bundle("dependencies"), "deps");
+        Press("confirm");
+        EXPECT_EQ(quits, quitsBefore + 1);
+    }
+    EXPECT_EQ(nexts, 1);
 }
 
 // A reply without any "$" entry counts as a failed query although its gateway fields are taken.
