@@ -166,3 +166,65 @@ TEST_F(UpdateTest, TheLaunchDownloadsProgressTextFormatsItsCounts) {
 
 }  // namespace
 }  // namespace update_test
+
+namespace update_test {
+namespace {
+
+// The per-frame display of the background download formats its values as the launch display
+// does, and leaves the line as it is while the speed text is empty.
+TEST_F(UpdateTest, TheBackgroundDisplayShowsItsCountsOnlyOnceItHasASpeed) {
+    Road();
+    auto& ui = DownloadUI::Inst();
+    ui.UpdateProgressInfo("before");
+    Mgr().IsUseDownloadBackgrond(true);
+    Mgr().totalSize = 3072;
+    Mgr().ProgressEvent(1536, 5, 3, 1, "");
+    engine::FrameLoop::Step(1.0f / 30);
+    EXPECT_EQ(ui.updatePanelProgressInfoTxt->text(), "before");
+    Mgr().ProgressEvent(1536, 5, 3, 1, "9.00KB/S");
+    engine::FrameLoop::Step(1.0f / 30);
+    EXPECT_EQ(ui.updatePanelProgressInfoTxt->text(),
+              "正在下載更新:進度1.5KB/3KB 總共5個 已完成3個 失敗1個 速度9.00KB/S");
+    EXPECT_FLOAT_EQ(ui.updatePanelProgressBar->value(), 0.5f);
+}
+
+// The scripts' per-group requests: with the dialog, the size question, a download on confirm and
+// neither a download nor a quit on cancel; without it, the download starts at once.
+TEST_F(UpdateTest, TheScriptsRequestsAskWithTheDialogOrStartAtOnce) {
+    Road();
+    Check();
+    const auto& t = Translation::Locale();
+    const std::string question = t.VersionMgr_256.substr(0, t.VersionMgr_256.find("{0}"));
+    const auto runFrames = [] {
+        return engine::testing::PollUntil([] { return false; },
+                                          [] { engine::FrameLoop::Step(1.0f / 30); },
+                                          std::chrono::milliseconds(300));
+    };
+    versions->RequestUIForUpdateF("CHAR", "char/hero.ab", true);
+    ASSERT_TRUE(DialogShown());
+    EXPECT_TRUE(DialogText().starts_with(question)) << DialogText();
+    Press("cancel");
+    runFrames();
+    EXPECT_EQ(Bundle("char/hero.ab"), "<missing>");
+    EXPECT_EQ(quits, 0);
+    versions->RequestUIForUpdateF("CHAR", "char/hero.ab", true);
+    Press("confirm");
+    ASSERT_TRUE(engine::testing::PollUntil([this] { return Bundle("char/hero.ab") == kChars[0].second; },
+                                           [] { engine::FrameLoop::Step(1.0f / 30); }));
+
+    versions->RequestUIForUpdateD("DEFAULT_RES", true);
+    ASSERT_TRUE(DialogShown());
+    EXPECT_TRUE(DialogText().starts_with(question)) << DialogText();
+    Press("cancel");
+    runFrames();
+    EXPECT_EQ(Bundle("ui/login.ab"), "<missing>");
+    EXPECT_EQ(quits, 0);
+
+    versions->RequestUIForUpdateD("DEFAULT_RES", false);
+    EXPECT_FALSE(DialogShown());
+    ASSERT_TRUE(engine::testing::PollUntil([this] { return Bundle("ui/login.ab") == kUi[0].second; },
+                                           [] { engine::FrameLoop::Step(1.0f / 30); }));
+}
+
+}  // namespace
+}  // namespace update_test

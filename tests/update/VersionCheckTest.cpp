@@ -39,6 +39,7 @@ p10::sc_10801 Reply(const std::vector<std::string>& entries, const std::vector<s
 
 class CheckTest : public UpdateTest {
 protected:
+    static constexpr float kFine = 0.001f;
     ~CheckTest() override {
         for (auto* server : {direct.get(), proxy.get()}) {
             if (server != nullptr) {
@@ -66,21 +67,23 @@ protected:
         NetConst::INIT_GATEWAY_PORT() = direct->port();
         NetConst::ProxyList() = {std::make_shared<UrlInfo>("127.0.0.1", proxy->port())};
     }
-    // Frames of 1/30 s until the condition holds; false after `seconds` of virtual time.
-    static bool Frames(const std::function<bool()>& done, double seconds) {
+    // Frames of `step` seconds until the condition holds; false after `seconds` of virtual time.
+    // Runs that wait on a loopback answer take fine steps, so that the answer's real latency
+    // stays far below the query's time-out on the virtual clock.
+    static bool Frames(const std::function<bool()>& done, double seconds, float step = 1.0f / 30) {
         const double end = engine::Time::realtimeSinceStartupAsDouble() + seconds;
         while (!done()) {
             if (engine::Time::realtimeSinceStartupAsDouble() > end) {
                 return false;
             }
-            engine::FrameLoop::Step(1.0f / 30);
+            engine::FrameLoop::Step(step);
         }
         return true;
     }
     // Frames until the condition holds, however much virtual time that takes; false after 20 s
     // of real time. For runs that wait on the loopback servers.
     static bool Until(const std::function<bool()>& done) {
-        return engine::testing::PollUntil(done, [] { engine::FrameLoop::Step(1.0f / 30); },
+        return engine::testing::PollUntil(done, [] { engine::FrameLoop::Step(kFine); },
                                           std::chrono::seconds(20));
     }
     void StartStep3() {
@@ -149,7 +152,7 @@ TEST_F(CheckTest, RefusedAndGarbageAttemptsEndWithoutWaitingForTheTimeOut) {
         }
         const double start = engine::Time::realtimeSinceStartupAsDouble();
         versions->StartCheck();
-        ASSERT_TRUE(Frames([] { return DialogShown(); }, 10));
+        ASSERT_TRUE(Frames([] { return DialogShown(); }, 10, kFine));
         EXPECT_LT(engine::Time::realtimeSinceStartupAsDouble() - start, 3.0);
         Press("close");
     }
@@ -236,7 +239,7 @@ TEST_F(CheckTest, AReplyWithoutGroupEntriesCountsAsFailed) {
     versions->proxyEnable = false;
     Gateways("answer", "answer", Reply({"l-a"}, {}));
     versions->StartCheck();
-    ASSERT_TRUE(Frames([] { return DialogShown(); }, 10));
+    ASSERT_TRUE(Frames([] { return DialogShown(); }, 10, kFine));
     EXPECT_EQ(DialogText(), Translation::Locale().VersionMgr_143);
     EXPECT_EQ(NetConst::GATEWAY_PORT(), 7100);
     EXPECT_EQ(direct->log().size(), 1u);
@@ -331,7 +334,7 @@ TEST_F(CheckTest, FetchVersionCallsBackWithTheFirstEntrysVersionOrNothing) {
                 [&got](std::shared_ptr<System::Version> version) { got = version->ToString(); },
                 &got)));
         const double start = engine::Time::realtimeSinceStartupAsDouble();
-        Frames([] { return false; }, 5);
+        Frames([] { return false; }, 5, kFine);
         EXPECT_EQ(got, row.version);
         if (std::string(row.mode) == "silent") {
             ASSERT_TRUE(direct->WaitForClosed(1));
