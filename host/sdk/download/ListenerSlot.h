@@ -1,6 +1,8 @@
-// One listener slot of the download hub. A store replaces the listener with one atomic store; a
-// report loads the slot once and calls what it loaded, so a listener swapped while a report runs
-// on another thread is a clean hand-over, not a data race.
+// One listener slot of the download hub, an atomic shared pointer: a store replaces the
+// listener, a report loads the slot once and calls what it loaded, so a listener swapped while a
+// report runs on another thread is a clean hand-over, not a data race. The pointer sits under a
+// lock held only while it is copied: libstdc++ 12's std::atomic<std::shared_ptr> guards its
+// pointer with a lock bit that ThreadSanitizer cannot see, and is reported as racy there.
 //
 // Contract: a listener made from a script function (its entry's target is a live script adapter)
 // runs script code, so it is raised through callbacks::RaiseOnMainThread: off the main thread
@@ -9,8 +11,8 @@
 // called on the reporting thread.
 #pragma once
 
-#include <atomic>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 #include "host/callbacks/MainThreadRaise.h"
@@ -26,21 +28,21 @@ public:
     // Main thread when the listener is made from a script function (the adapter lookup).
     void Set(Delegate listener) {
         if (listener.empty()) {
-            slot_.store(nullptr);
+            Store(nullptr);
             return;
         }
         bool script = false;
         for (size_t i = 0; i < listener.size(); ++i) {
             script = script || engine::LuaCallbackAdapter::Find(listener.entry(i).target) != nullptr;
         }
-        slot_.store(std::make_shared<const Held>(Held{std::move(listener), script}));
+        Store(std::make_shared<const Held>(Held{std::move(listener), script}));
     }
-    bool empty() const { return slot_.load() == nullptr; }
+    bool empty() const { return Load() == nullptr; }
 
     // False when the slot is empty.
     template <class... A>
     bool Raise(A&&... args) const {
-        std::shared_ptr<const Held> held = slot_.load();
+        std::shared_ptr<const Held> held = Load();
         if (!held) {
             return false;
         }
@@ -60,7 +62,18 @@ private:
         Delegate listener;
         bool script = false;
     };
-    std::atomic<std::shared_ptr<const Held>> slot_;
+    void Store(std::shared_ptr<const Held> held) {
+        std::lock_guard lock(mutex_);
+        slot_.swap(held);
+        // the old listener goes with `held`, after the lock is released
+    }
+    std::shared_ptr<const Held> Load() const {
+        std::lock_guard lock(mutex_);
+        return slot_;
+    }
+
+    mutable std::mutex mutex_;  // held only to copy or swap slot_
+    std::shared_ptr<const Held> slot_;
 };
 
 }  // namespace DRDownloadCore
