@@ -40,6 +40,8 @@ p10::sc_10801 Reply(const std::vector<std::string>& entries, const std::vector<s
 class CheckTest : public UpdateTest {
 protected:
     static constexpr float kFine = 0.001f;
+    // Long enough that the silent gateway has accepted and read each request before it times out.
+    static constexpr float kSilentStep = 0.01f;
     ~CheckTest() override {
         for (auto* server : {direct.get(), proxy.get()}) {
             if (server != nullptr) {
@@ -104,14 +106,17 @@ TEST_F(CheckTest, ASilentGatewayTimesOutThenTheProxyThenTheRetryDialog) {
         std::string("CONNECTION TIMEOUT, STATE : ") + version_conn_texts::kWaitReply;
     const double start = engine::Time::realtimeSinceStartupAsDouble();
     StartStep3();
-    ASSERT_TRUE(Frames([] { return DialogShown(); }, 40));
+    ASSERT_TRUE(Frames([] { return DialogShown(); }, 40, kSilentStep));
     const double took = engine::Time::realtimeSinceStartupAsDouble() - start;
     EXPECT_GE(took, 3 + 4 + 5 + 6 + 6 + 6);
-    EXPECT_LT(took, 3 + 4 + 5 + 6 + 6 + 6 + 1);
+    EXPECT_LT(took, 3 + 4 + 5 + 6 + 6 + 6 + 0.5);
     EXPECT_EQ(Count(timeout), 6u);
     EXPECT_EQ(Count("connect lost.. use proxy"), 3u);
     EXPECT_EQ(DialogText(), Translation::Locale().VersionMgr_143);
     EXPECT_EQ(versions->connectTimeOut, VersionMgr::MAX_CONNECT_TIMEOUT);
+    // The gateways log a connection on their own thread once the client has closed it.
+    ASSERT_TRUE(direct->WaitForClosed(3));
+    ASSERT_TRUE(proxy->WaitForClosed(3));
     EXPECT_EQ(direct->log().size(), 3u);
     EXPECT_EQ(proxy->log().size(), 3u);
     // The request: gateway state 63, channel id "0".
@@ -121,14 +126,17 @@ TEST_F(CheckTest, ASilentGatewayTimesOutThenTheProxyThenTheRetryDialog) {
                                     0x01, 0x30}));
 
     Press("confirm");
-    ASSERT_TRUE(Frames([] { return DialogShown(); }, 40));
+    ASSERT_TRUE(Frames([] { return DialogShown(); }, 40, kSilentStep));
     EXPECT_EQ(Count(timeout), 12u);
+    ASSERT_TRUE(direct->WaitForClosed(6));
+    ASSERT_TRUE(proxy->WaitForClosed(6));
     EXPECT_EQ(direct->log().size(), 6u);
     EXPECT_EQ(proxy->log().size(), 6u);
 
     versions->proxyEnable = false;
     Press("confirm");
-    ASSERT_TRUE(Frames([] { return DialogShown(); }, 40));
+    ASSERT_TRUE(Frames([] { return DialogShown(); }, 40, kSilentStep));
+    ASSERT_TRUE(direct->WaitForClosed(9));
     EXPECT_EQ(direct->log().size(), 9u);
     EXPECT_EQ(proxy->log().size(), 6u);
     Press("cancel");
