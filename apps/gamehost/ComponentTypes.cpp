@@ -35,9 +35,11 @@
 #include "host/ui/GlobalClickEventMgr.h"
 #include "host/ui/SplashPanel.h"
 #include "host/ui/input/InputWidgets.h"
+#include "platform/android/DiskspaceUtil.h"
 #include "platform/android/Player.h"
 #include "platform/android/download/DownloadLibrary.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/device/DeviceProfile.h"
 #include "platform/device/Input.h"
 #include "platform/middleware/ar/ArComponents.h"
 #include "platform/middleware/tween/Tween.h"
@@ -105,6 +107,7 @@ void RegisterComponentTypes() {
 void RegisterJavaClasses() {
     android::RegisterPlayerClass();
     android::download::RegisterDownloadLibrary();
+    android::RegisterDiskspaceUtil(engine::DeviceProfile::current().persistentDataPath);
 }
 
 void InstallFrameSystems() {

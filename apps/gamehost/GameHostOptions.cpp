@@ -71,6 +71,8 @@ std::optional<int> ParseOptions(int argc, char** argv, GameHostOptions& options)
         ->check(CLI::IsMember({"info", "warning", "error", "none"}));
     app.add_flag("--demo", options.demo,
                  "boot the built-in demo package on a fresh data folder and exit");
+    app.add_flag("--auto-confirm", options.autoConfirm,
+                 "confirm every update-screen dialog and start-up panel once shown, printing it");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -17,6 +17,8 @@ struct GameHostOptions {
     std::optional<double> maxSeconds;
     engine::LogLevel logLevel = engine::LogLevel::Info;
     bool demo = false;
+    // Press the confirm button of each update-screen dialog and start-up panel once shown.
+    bool autoConfirm = false;
 };
 
 // Parses the command line. Returns the exit code to leave with (0 for --help, 2 for a usage

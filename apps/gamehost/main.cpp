@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "apps/gamehost/AutoConfirm.h"
 #include "apps/gamehost/ComponentTypes.h"
 #include "apps/gamehost/DemoStart.h"
 #include "apps/gamehost/GameHostOptions.h"
@@ -69,6 +70,7 @@ int Run(gamehost::GameHostOptions options) {
     engine::Log::SetLevel(options.logLevel);
     engine::RealTimeOptions loop;
     if (options.demo) {
+        options.autoConfirm = true;
         options.data = MakeDemoDataFolder();
         options.package = GAMEHOST_DEMO_PACKAGE;
         // Long enough for the splash and the scripts' first frames.
@@ -87,6 +89,10 @@ int Run(gamehost::GameHostOptions options) {
     engine::Preferences::OpenShared(options.data);
 
     gamehost::RegisterComponentTypes();
+    if (options.autoConfirm) {
+        gamehost::AutoConfirm::Register();
+        gamehost::AutoConfirm::Install();
+    }
     gamehost::RegisterJavaClasses();
     RegisterScriptApiEntryPoints();
     gamehost::InstallFrameSystems();

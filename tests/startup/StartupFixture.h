@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include "host/patch/version/NetConst.h"
 #include "host/patch/version/ServerChooseMgr.h"
+#include "host/patch/ui/DownloadUI.h"
 #include "host/patch/version/VersionMgr.h"
 #include "host/sdk/AndroidSupportListener.h"
 #include "host/sdk/DownloadTool.h"
@@ -111,6 +112,8 @@ protected:
         engine::Package::Open(temp.path() + "/pkg");
         NetConst::Reset();
         VersionMgr::ResetStatics();
+        // Step 3 shows the update screen of this test's scene, not a former one.
+        DownloadUI::Reset();
     }
     ~StartupTest() override {
         engine::Runtime::Reset();
@@ -118,6 +121,7 @@ protected:
         android::JavaClass::UnregisterAll();
         NetConst::Reset();
         VersionMgr::ResetStatics();
+        DownloadUI::Reset();
         engine::Package::Close();
         engine::ComponentRegistry::Clear();
         GameMainScriptHost::Current() = GameMainScriptHost::OfLuaScriptMgr();

@@ -1,0 +1,31 @@
+// Unattended answers for the program's --auto-confirm: a component on an object that outlives
+// scene loads presses the confirm button of the update screen's dialog and of the start-up
+// preference panels once each is shown, as a user would, and prints the dialog's text or the
+// panel's name with the answer. Main thread.
+#pragma once
+
+#include <set>
+#include <string>
+
+#include "platform/core/Component.h"
+
+namespace gamehost {
+
+class AutoConfirm : public engine::Component {
+public:
+    static constexpr const char* kTypeName = "AutoConfirm";
+    static void Register();
+    // Creates the object that carries the component and keeps it across scene loads.
+    static void Install();
+
+    void Update() override;
+
+private:
+    void ConfirmDialog();
+    void ConfirmPanels();
+
+    bool dialogAnswered_ = false;
+    std::set<int32_t> answeredPanels_;
+};
+
+}  // namespace gamehost
