@@ -1,5 +1,6 @@
 #include "apps/gamehost/ComponentTypes.h"
 
+#include "host/patch/downloads/MultiFileDownloader.h"
 #include "host/patch/groups/Carvosk.h"
 #include "host/patch/groups/DownloadMgr.h"
 #include "host/patch/prefs/MainGroupPrefsPanel.h"
@@ -86,6 +87,7 @@ void RegisterComponentTypes() {
     engine::ComponentRegistry::Register<SceneOpMgr>("SceneOpMgr");
     engine::ComponentRegistry::Register<AndroidSupportListener>("AndroidSupportListener");
     engine::ComponentRegistry::Register<CameraMgr>("CameraMgr");
+    Velmorant::DownloadTool::MultiFileDownloader::Register();
     // Added by the scripts to objects of the AR scene.
     engine::ComponentRegistry::Register<ARChecker>(ARChecker::kTypeName);
     engine::ComponentRegistry::Register<OSSStarter>(OSSStarter::kTypeName);

@@ -2,6 +2,7 @@
 // from them while it wakes (frame rate, performance keyword).
 #include <gtest/gtest.h>
 
+#include "host/patch/downloads/MultiFileDownloader.h"
 #include "host/shell/startup/StartupTexts.h"
 #include "tests/startup/StartupFixture.h"
 
@@ -145,6 +146,11 @@ TEST_F(StartupTest, WakingFixesTheProcessWideSettings) {
     EXPECT_NE(AndroidSupportListener::instance(), nullptr);
     EXPECT_EQ(SceneOpMgr::Inst()->sceneObject(), entry.get());
     EXPECT_EQ(CameraMgr::instance()->sceneObject(), entry.get());
+    // The concurrent downloader comes last, after the camera manager.
+    using Velmorant::DownloadTool::MultiFileDownloader;
+    ASSERT_NE(MultiFileDownloader::Inst(), nullptr);
+    EXPECT_EQ(MultiFileDownloader::Inst()->sceneObject(), entry.get());
+    EXPECT_EQ(entry->components().back().get(), MultiFileDownloader::Inst());
 }
 
 }  // namespace

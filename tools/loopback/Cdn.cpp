@@ -154,6 +154,9 @@ struct CdnSession : std::enable_shared_from_this<CdnSession> {
 
     // The request in flight.
     std::optional<std::size_t> entry;
+    // A request has ended and the next one is yet to be taken from the reader: bytes that
+    // arrive meanwhile belong to that next request, whose head is not parsed yet.
+    bool nextPending = false;
     bool keepAlive = true;
     std::optional<CdnFault> fault;
     int status = 0;
@@ -211,7 +214,7 @@ void CdnSession::Read() {
 // pauses while they fill a head's worth, and goes on when that request has ended.
 void CdnSession::OnData(std::size_t count) {
     const auto state = reader.Feed(std::string_view(in.data(), count));
-    if (entry) {
+    if (entry || nextPending) {
         if (reader.rest().size() <= engine::HttpHeadReader::kDefaultMaxHead) {
             Read();
         }
@@ -482,7 +485,9 @@ void CdnSession::EndRequest(const std::string& end) {
             Close("complete");
             return;
         }
+        nextPending = true;
         asio::post(socket.get_executor(), [self = shared_from_this()] {
+            self->nextPending = false;
             if (!self->closed) {
                 self->TakeNextRequest();
             }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "host/patch/ui/PanelTemplate.h"
+#include "host/patch/downloads/MultiFileDownloader.h"
 #include "host/patch/version/ServerChooseMgr.h"
 #include "host/patch/version/VersionMgr.h"
 #include "host/render/AOTInterface.h"
@@ -164,7 +165,7 @@ void GameMain::InitEngine() {
 
 // Managers whose classes are not built yet take their place in this order when they come:
 // DramselSdkCallback before ServerChooseMgr, PermissionMgr after SceneOpMgr,
-// BulletRotationMgr and MultiFileDownloader after CameraMgr.
+// BulletRotationMgr after CameraMgr (before MultiFileDownloader).
 void GameMain::AddMgr() {
     engine::SceneObject* self = sceneObject();
     self->AddComponent<ServerChooseMgr>();
@@ -174,6 +175,7 @@ void GameMain::AddMgr() {
     self->AddComponent<Physics2DMgr>();
     self->AddComponent<GlobalClickEventMgr>();
     self->AddComponent<CameraMgr>();
+    self->AddComponent<Velmorant::DownloadTool::MultiFileDownloader>();
 }
 
 // ---- starting ----
