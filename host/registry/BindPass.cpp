@@ -8,6 +8,7 @@
 #include "host/bindings/lazy/LazyClassWraps.h"
 #include "host/bindings/net/NetWraps.h"
 #include "host/bindings/packages/PackageWraps.h"
+#include "host/bindings/patch/PatchWraps.h"
 #include "host/bindings/sdk/ARWraps.h"
 #include "host/bindings/sdk/CaptureWraps.h"
 #include "host/bindings/sdk/OSSWraps.h"
@@ -102,12 +103,17 @@ const BindStep kPass[] = {
     Wrap(&PinchZoomWrap::Register),
     Wrap(&FileToolWrap::Register),
     Wrap(&CameraMgrWrap::Register),
+    Wrap(&ServerChooseMgrWrap::Register),
     Wrap(&ARHelperWrap::Register),
     Wrap(&ARCheckerWrap::Register),
     Wrap(&OSSStarterWrap::Register),
     Wrap(&HorizontalSlipWrap::Register),
+    Wrap(&NetConstWrap::Register),
+    Wrap(&FixedDefineWrap::Register),
+    Wrap(&HashUtilWrap::Register),
     Wrap(&WWWLoaderWrap::Register),
     Wrap(&PathMgrWrap::Register),
+    Wrap(&VersionMgrWrap::Register),
     Wrap(&WebCamWrap::Register),
     Wrap(&GravitySensorWrap::Register),
     Wrap(&BulletinBoardMgrWrap::Register),
@@ -566,8 +572,10 @@ const BindStep kPass[] = {
     Close(),
     Open("Velmorant"),
     Open("DownloadTool"),
+    Wrap(&Velmorant_DownloadTool_DownloadListInfoWrap::Register),
     Close(),
     Open("HotfixDllTool"),
+    Wrap(&Velmorant_HotfixDllTool_HotfixDllHelperWrap::Register),
     Close(),
     Close(),  // Velmorant
     Open("DRTool"),
@@ -588,7 +596,14 @@ const BindStep kPass[] = {
     Close(),  // KVRS
     Open("DramSel"),
     Open("CarvoskRuntime"),
+    Wrap(&DramSel_CarvoskRuntime_CarvoskUpdateInfoWrap::Register),
+    Wrap(&DramSel_CarvoskRuntime_DMFileCheckerWrap::Register),
+    Wrap(&DramSel_CarvoskRuntime_DownloadStateWrap::Register),
+    Wrap(&DramSel_CarvoskRuntime_GroupHelperWrap::Register),
+    Wrap(&DramSel_CarvoskRuntime_GroupMainHelperWrap::Register),
+    Wrap(&DramSel_CarvoskRuntime_GroupOtherHelperWrap::Register),
     Open("DMFileChecker"),
+    Wrap(&DramSel_CarvoskRuntime_DMFileChecker_PrefsWrap::Register),
     Close(),
     Close(),  // CarvoskRuntime
     Close(),  // DramSel
