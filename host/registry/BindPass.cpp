@@ -596,8 +596,12 @@ const BindStep kPass[] = {
     Close(),  // KVRS
     Open("DramSel"),
     Open("CarvoskRuntime"),
+    Wrap(&DramSel_CarvoskRuntime_CarvoskWrap::Register),
     Wrap(&DramSel_CarvoskRuntime_CarvoskUpdateInfoWrap::Register),
+    Wrap(&DramSel_CarvoskRuntime_CarvoskUpdaterWrap::Register),
     Wrap(&DramSel_CarvoskRuntime_DMFileCheckerWrap::Register),
+    Wrap(&DramSel_CarvoskRuntime_DownloadMgrWrap::Register),
+    Wrap(&DramSel_CarvoskRuntime_DownloadMgrBaseWrap::Register),
     Wrap(&DramSel_CarvoskRuntime_DownloadStateWrap::Register),
     Wrap(&DramSel_CarvoskRuntime_GroupHelperWrap::Register),
     Wrap(&DramSel_CarvoskRuntime_GroupMainHelperWrap::Register),

@@ -156,6 +156,40 @@ INSTANTIATE_TEST_SUITE_P(
     RowName);
 
 INSTANTIATE_TEST_SUITE_P(
+    GroupsAndUpdater, UpdateBindingRows,
+    ::testing::Values(
+        Row{"LineInfoText", "return DramSel.CarvoskRuntime.DownloadMgr.CheckLineInfo('a,b,c')",
+            "true"},
+        Row{"LineInfoArray",
+            "return DramSel.CarvoskRuntime.DownloadMgr.CheckLineInfo({ 'a', 'b', 'c' })", "true"},
+        Row{"LineInfoEmptyField",
+            "return DramSel.CarvoskRuntime.DownloadMgr.CheckLineInfo('a,,c')", "false"},
+        Row{"ManagerReachesBaseMembers",
+            "local M = DramSel.CarvoskRuntime.DownloadMgr "
+            "return type(M.GetCurrentServer) .. ' ' .. type(M.OnError) .. ' ' .. type(M.UpdateD)",
+            "function function function"},
+        Row{"UpdaterIsOneInstance",
+            "local U = DramSel.CarvoskRuntime.CarvoskUpdater "
+            "U.Inst.IsAllowed = false local seen = U.New().IsAllowed U.Inst.IsAllowed = true "
+            "return tostring(seen) .. ' ' .. tostring(U.Inst.IsAllowed)",
+            "false true"},
+        Row{"FileListOfNumber", "DramSel.CarvoskRuntime.CarvoskUpdater.Inst:GetFileList(42)",
+            "invalid arguments to method: DramSel.CarvoskRuntime.CarvoskUpdater.GetFileList",
+            true},
+        Row{"FileListOfNilTakesManagers",
+            "return DramSel.CarvoskRuntime.CarvoskUpdater.Inst:GetFileList(nil).Length", "0"},
+        Row{"StartUpdateWithoutRecord", "DramSel.CarvoskRuntime.CarvoskUpdater.Inst:StartUpdate()",
+            "invalid arguments to method: DramSel.CarvoskRuntime.CarvoskUpdater.StartUpdate", true},
+        Row{"NoInstanceBeforeWake", "return tostring(DramSel.CarvoskRuntime.Carvosk.Inst)", "nil"},
+        Row{"ReadOnlyInstKeepsNil",
+            "local C = DramSel.CarvoskRuntime.Carvosk "
+            "local ok, e = pcall(function() C.Inst = 5 end) "
+            "return tostring(ok) .. ' ' .. tostring(e):match('Inst is read%-only') .. ' ' .. "
+            "tostring(C.Inst)",
+            "false Inst is read-only nil"}),
+    RowName);
+
+INSTANTIATE_TEST_SUITE_P(
     DownloadLists, UpdateBindingRows,
     ::testing::Values(
         Row{"FourArguments",
@@ -217,7 +251,7 @@ TEST_F(UpdateBindings, ProxyListAssignedBackKeepsEntries) {
 
 // A read-only instance variable keeps the host's value when a script assigns it.
 TEST_F(UpdateBindings, AssigningInstChangesNothing) {
-    Run("VersionMgr.Inst = 1");
+    EXPECT_FALSE(Run("VersionMgr.Inst = 1").ok);
     EXPECT_EQ(VersionMgr::Inst(), nullptr);
     EXPECT_EQ(Run("return tostring(VersionMgr.Inst)").text, "nil");
 }

@@ -44,3 +44,18 @@ struct DramSel_CarvoskRuntime_GroupOtherHelperWrap {
 struct DramSel_CarvoskRuntime_DMFileChecker_PrefsWrap {
     static void Register(engine::LuaState& state);
 };
+
+// table: DramSel.CarvoskRuntime (the instance, the launch updater and the group managers; the
+// group manager before its base)
+struct DramSel_CarvoskRuntime_CarvoskWrap {
+    static void Register(engine::LuaState& state);
+};
+struct DramSel_CarvoskRuntime_CarvoskUpdaterWrap {
+    static void Register(engine::LuaState& state);
+};
+struct DramSel_CarvoskRuntime_DownloadMgrWrap {
+    static void Register(engine::LuaState& state);
+};
+struct DramSel_CarvoskRuntime_DownloadMgrBaseWrap {
+    static void Register(engine::LuaState& state);
+};
