@@ -35,6 +35,8 @@
 #include "host/ui/GlobalClickEventMgr.h"
 #include "host/ui/SplashPanel.h"
 #include "host/ui/input/InputWidgets.h"
+#include "platform/android/Player.h"
+#include "platform/android/download/DownloadLibrary.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/device/Input.h"
 #include "platform/middleware/ar/ArComponents.h"
@@ -98,6 +100,11 @@ void RegisterComponentTypes() {
     DRTool::DRScreenShoter::Register();
     WebCam::Register();
     SnapshotMgr::Register();
+}
+
+void RegisterJavaClasses() {
+    android::RegisterPlayerClass();
+    android::download::RegisterDownloadLibrary();
 }
 
 void InstallFrameSystems() {

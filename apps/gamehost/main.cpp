@@ -87,6 +87,7 @@ int Run(gamehost::GameHostOptions options) {
     engine::Preferences::OpenShared(options.data);
 
     gamehost::RegisterComponentTypes();
+    gamehost::RegisterJavaClasses();
     RegisterScriptApiEntryPoints();
     gamehost::InstallFrameSystems();
     // The render runtime's per-frame hook goes in before the first scene loads.

@@ -1,29 +1,40 @@
 #include "host/sdk/DownloadTool.h"
 
-namespace DRNormalTool {
-namespace {
+#include "host/sdk/download/DrDownloadSDK.h"
 
-std::vector<std::string>& Notices() {
-    static std::vector<std::string> notices;
-    return notices;
+namespace DRNormalTool {
+
+using DRDownloadCore::DrDownloadEvent;
+using DRDownloadCore::DrDownloadSDK;
+
+void DownloadTool::SetSingleTaskCallback(DRDownloadCore::SingleTaskDelegate singleTaskCallback) {
+    DrDownloadEvent::Instance().SingleTaskEvent.Set(std::move(singleTaskCallback));
+}
+void DownloadTool::SetAllTaskCallback(DRDownloadCore::AllTaskDelegate allTaskCallback) {
+    DrDownloadEvent::Instance().AllTaskEvent.Set(std::move(allTaskCallback));
+}
+void DownloadTool::SetProgressCallback(DRDownloadCore::ProgressDelegate progressCallback) {
+    DrDownloadEvent::Instance().ProgressEvent.Set(std::move(progressCallback));
 }
 
-}  // namespace
-
+void DownloadTool::Download(const std::string& baseUrl, const std::string& fileRootDir,
+                            const std::vector<std::string>& files) {
+    DrDownloadSDK::Instance().Download(baseUrl, fileRootDir, files);
+}
+void DownloadTool::CancelDownload() {
+    DrDownloadSDK::Instance().CancelDownload();
+}
+void DownloadTool::SetSpeedMode(bool value) {
+    DrDownloadSDK::Instance().SetSpeedMode(value);
+}
 void DownloadTool::OnPause() {
-    Notices().emplace_back("OnPause");
+    DrDownloadSDK::Instance().onPause();
 }
 void DownloadTool::OnResume() {
-    Notices().emplace_back("OnResume");
+    DrDownloadSDK::Instance().onResume();
 }
-void DownloadTool::OnQuit() {
-    Notices().emplace_back("OnQuit");
-}
-const std::vector<std::string>& DownloadTool::notices() {
-    return Notices();
-}
-void DownloadTool::ClearNotices() {
-    Notices().clear();
+void DownloadTool::OnDestroy() {
+    DrDownloadSDK::Instance().onDestroy();
 }
 
 }  // namespace DRNormalTool

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 class DramselSdkMgr {
 public:
@@ -12,6 +13,9 @@ public:
     void Init();
     // How often Init ran (the start-up chain runs it once).
     int initCount() const { return init_count_; }
+
+    // The SDK channel id that the version request sends; this build has one channel.
+    std::string channelUID = "0";
 
     // Drops the instance (tests).
     static void Reset();

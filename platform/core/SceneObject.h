@@ -25,6 +25,9 @@ class SceneObject : public Object {
     };
 
 public:
+    // The engine's type name of a scene object.
+    static constexpr const char* kTypeName = "SceneObject";
+
     SceneObject(Key, std::string name);
     ~SceneObject() override;
 

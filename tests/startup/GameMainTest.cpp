@@ -218,7 +218,7 @@ TEST_F(StartupTest, BeforeTheGameIsLoadedOnlyTheHostHalvesRun) {
     NextFrame();
     engine::ApplicationEvents::SendPause(true);
     EXPECT_EQ(VersionMgr::Inst()->backPressCount(), 1);
-    EXPECT_EQ(DRNormalTool::DownloadTool::notices(), (std::vector<std::string>{"OnPause"}));
+    EXPECT_EQ(LibraryNotices(), (std::vector<std::string>{"onPause"}));
     EXPECT_EQ(CountLines("OnApplication"), 0) << AllLines();
 }
 
@@ -234,9 +234,9 @@ TEST_F(StartupTest, PauseAndResumeReachTheScriptsBeforeTheDownloadLibrary) {
     EXPECT_EQ(calls[0].argument, true);
     EXPECT_TRUE(noticesAtCall[0].empty());
     EXPECT_EQ(calls[1].argument, false);
-    EXPECT_EQ(noticesAtCall[1], (std::vector<std::string>{"OnPause"}));
-    EXPECT_EQ(DRNormalTool::DownloadTool::notices(),
-              (std::vector<std::string>{"OnPause", "OnResume"}));
+    EXPECT_EQ(noticesAtCall[1], (std::vector<std::string>{"onPause"}));
+    EXPECT_EQ(LibraryNotices(),
+              (std::vector<std::string>{"onPause", "onResume"}));
 }
 
 TEST_F(StartupTest, PauseInMultiWindowModeReachesNobody) {
@@ -248,7 +248,7 @@ TEST_F(StartupTest, PauseInMultiWindowModeReachesNobody) {
     engine::ApplicationEvents::SendPause(true);
     engine::ApplicationEvents::SendPause(false);
     EXPECT_TRUE(calls.empty());
-    EXPECT_TRUE(DRNormalTool::DownloadTool::notices().empty());
+    EXPECT_TRUE(LibraryNotices().empty());
 }
 
 TEST_F(StartupTest, QuitClosesTheScriptHostThenTellsTheDownloadLibrary) {
@@ -258,7 +258,7 @@ TEST_F(StartupTest, QuitClosesTheScriptHostThenTellsTheDownloadLibrary) {
     calls.clear();
     engine::ApplicationEvents::SendQuit();
     EXPECT_EQ(CallNames(), (std::vector<std::string>{"Close"}));
-    EXPECT_EQ(DRNormalTool::DownloadTool::notices(), (std::vector<std::string>{"OnQuit"}));
+    EXPECT_EQ(LibraryNotices(), (std::vector<std::string>{"onDestroy"}));
 }
 
 TEST_F(StartupTest, MemoryWarningMessageCallsTheScriptFunctionWithoutItsText) {

@@ -17,6 +17,9 @@
 #include "host/patch/version/VersionMgr.h"
 #include "host/sdk/AndroidSupportListener.h"
 #include "host/sdk/DownloadTool.h"
+#include "host/sdk/download/DrDownloadSDK.h"
+#include "platform/android/JavaFakes.h"
+#include "platform/android/Player.h"
 #include "host/sdk/DramselSdkMgr.h"
 #include "host/shell/scenes/CameraMgr.h"
 #include "host/shell/debug/DebugMgr.h"
@@ -73,7 +76,18 @@ protected:
         engine::GlobalShaderKeywords::Reset();
         engine::ApplicationSettings::Reset();
         engine::Preferences::Shared().DeleteAll();
-        DRNormalTool::DownloadTool::ClearNotices();
+        DRDownloadCore::DrDownloadSDK::Reset();
+        android::RegisterPlayerClass();
+        auto library = std::make_shared<android::ScriptedJavaClass>();
+        auto api = std::make_shared<android::ScriptedJavaObject>("com.dr.download.impl.Api");
+        for (const char* method : {"setDownloadCallback", "onPause", "onResume", "onDestroy"}) {
+            api->Method(method, [](const android::JavaArgs&) { return android::JavaValue(); });
+        }
+        library->Method("getInstance", [api](const android::JavaArgs&) {
+            return android::JavaValue(std::static_pointer_cast<android::JavaObject>(api));
+        });
+        android::JavaClass::Register("com.dr.download.impl.Api", library);
+        android::JavaCallRecord::Clear();
         DramselSdkMgr::Reset();
         PathAssetPackUtil::Reset();
         engine::Input::Reset();
@@ -84,7 +98,7 @@ protected:
         host.StartLua = [this] { calls.push_back({"StartLua", {}, engine::Time::frameCount()}); };
         host.CallFunction = [this](const std::string& name, std::optional<bool> argument) {
             calls.push_back({name, argument, engine::Time::frameCount()});
-            noticesAtCall.push_back(DRNormalTool::DownloadTool::notices());
+            noticesAtCall.push_back(LibraryNotices());
         };
         host.Close = [this] { calls.push_back({"Close", {}, engine::Time::frameCount()}); };
         GameMain::startupFailed = [this](const std::string& message) {
@@ -100,6 +114,8 @@ protected:
     }
     ~StartupTest() override {
         engine::Runtime::Reset();
+        DRDownloadCore::DrDownloadSDK::Reset();
+        android::JavaClass::UnregisterAll();
         NetConst::Reset();
         VersionMgr::ResetStatics();
         engine::Package::Close();
@@ -187,6 +203,18 @@ protected:
     }
 
     std::vector<ScriptCall> calls;
+    // The application notices the download library received so far, from the call record.
+    static std::vector<std::string> LibraryNotices() {
+        std::vector<std::string> notices;
+        for (const auto& call : android::JavaCallRecord::Calls()) {
+            if (call.kind == android::JavaCall::Kind::Instance &&
+                (call.member == "onPause" || call.member == "onResume" ||
+                 call.member == "onDestroy")) {
+                notices.push_back(call.member);
+            }
+        }
+        return notices;
+    }
     std::vector<std::vector<std::string>> noticesAtCall;
     std::vector<std::string> failures;
     std::set<std::string> holdSteps;

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "host/callbacks/CallbackTypes.h"
 #include "platform/core/Component.h"
+#include "platform/core/Routine.h"
 
 namespace DramSel::CarvoskRuntime {
 
@@ -71,6 +73,26 @@ public:
     // by a stored Max preference.
     void BuildMajorGroups();
 
+    using ErrorAction = callbacks::System_Action_DramSel_CarvoskRuntime_Carvosk_CHECK_UPDATE_ERROR;
+    // (total bytes, minimal-preference bytes, answer): answer(true) goes on with the download.
+    using EnsureAction = callbacks::System_Action_long_long_System_Action_bool;
+    // (path being downloaded, files done, files in all), during per-group downloads only.
+    using DownloadProgressAction = callbacks::System_Action_string_int_int;
+    using CompleteAction = callbacks::System_Action;
+
+    // The start-up update of every group, as a per-frame task of this component; returns at
+    // once. A run ends in exactly one of: one errorAction, a no to ensureAction, the failure
+    // dialog of a launch or background download, or completeAction.
+    void StartHotfix(std::vector<std::string> versions, ErrorAction errorAction,
+                     EnsureAction ensureAction, DownloadProgressAction downloadProgressAction,
+                     CompleteAction completeAction);
+    // Shows the background download's progress while it runs and has a speed text.
+    void Update() override;
+    // The update screen's progress text of the launch download's progress callback.
+    static std::string LaunchProgressText(int32_t succeeded, int32_t failed, int32_t total,
+                                          int64_t doneBytes, int64_t totalBytes,
+                                          const std::string& speed);
+
     std::optional<std::vector<std::string>> hashStrings;  // the entries handed to the update
     float progress = 0;  // published to the scripts; the host never sets it
     bool updateComplete = false;
@@ -78,6 +100,12 @@ public:
     std::shared_ptr<GroupList> _majorDownloadGroups = std::make_shared<GroupList>();
 
 private:
+    engine::Routine DoStartHotfix(ErrorAction errorAction, EnsureAction ensureAction,
+                                  DownloadProgressAction downloadProgressAction,
+                                  CompleteAction completeAction);
+    // Step 1: the server version and entry of every versioned group; false (the entry logged)
+    // when the first group has none or an entry lacks a number where one is read.
+    bool ReadServerVersions();
     void CreateAllDownloadMgr();
     void DropGroups();
     void WipeCache();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -109,6 +110,12 @@ public:
 
     static const char* UpdateTypeName(UPDATE_TYPE type);
 
+    // Guards the group's fields that the background download's reports change from the
+    // library's thread (per-file states, the lists, the cached-list writer, the versions): each
+    // report's whole effect on the group, and main-thread code touching them during a run, hold
+    // it. Not recursive.
+    std::mutex& groupMutex() const { return groupMutex_; }
+
     std::optional<std::string> localVersionFile;    // the group's versionFileName
     std::optional<std::string> localHashFile;       // the group's packageHashFileName
     std::optional<std::string> remoteHashFileName;  // the whole version entry
@@ -152,6 +159,7 @@ private:
 
     std::shared_ptr<VirtualPackData> _groupData;
     engine::RoutineHandle checkRoutine_;
+    mutable std::mutex groupMutex_;
 };
 
 }  // namespace DramSel::CarvoskRuntime

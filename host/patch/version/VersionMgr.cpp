@@ -80,22 +80,8 @@ void VersionMgr::OnDestroy() {
     }
 }
 
-void VersionMgr::Init(engine::Callback<void()> next) {
-    next.Invoke();
-}
-
-void VersionMgr::BackPress() {
-    ++back_press_count_;
-}
-
 void VersionMgr::StartCheck() {
     StartRoutine(CheckUpdate(_updateCompleteFunc));
-}
-
-engine::Routine VersionMgr::CheckUpdate(engine::Callback<void()> onUpdated) {
-    engine::Log::Info(version_texts::kCheckUpdateStarted);
-    (void)onUpdated;
-    co_return;
 }
 
 std::optional<std::string> VersionMgr::GetGroupVerStr(const std::string& groupName) const {

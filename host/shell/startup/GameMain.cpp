@@ -6,8 +6,8 @@
 #include <locale>
 #include <memory>
 
-#include "host/patch/ui/PanelTemplate.h"
 #include "host/patch/downloads/MultiFileDownloader.h"
+#include "host/patch/ui/PanelTemplate.h"
 #include "host/patch/version/ServerChooseMgr.h"
 #include "host/patch/version/VersionMgr.h"
 #include "host/render/AOTInterface.h"
@@ -359,7 +359,7 @@ void GameMain::OnApplicationPause(bool paused) {
 void GameMain::OnApplicationQuit() {
     GameMainScriptHost::Current().Close();
     LuaConfDataReader::Inst().Close();
-    DRNormalTool::DownloadTool::OnQuit();
+    DRNormalTool::DownloadTool::OnDestroy();
 }
 
 void GameMain::OnReceiveMemoryWarning(const std::string& message) {

@@ -1,0 +1,311 @@
+// The version check driver against the loopback gateway: attempts, time-outs and proxy gateways
+// on the virtual clock, the take-over of a reply, the whole of step 3 to the next step, the size
+// question with the free-space answer, the error dialogs and the scripts' one-shot fetch.
+#include <gtest/gtest.h>
+
+#include "host/patch/version/NetConst.h"
+#include "host/patch/version/OSUtils.h"
+#include "host/patch/version/VersionConnTexts.h"
+#include "host/sdk/DramselSdkMgr.h"
+#include "platform/core/Time.h"
+#include "tests/update/UpdateFixture.h"
+#include "tools/loopback/Gateway.h"
+
+namespace update_test {
+namespace {
+
+using loopback::Gateway;
+using loopback::GatewayMode;
+using loopback::GatewayOptions;
+
+p10::sc_10801 Reply(const std::vector<std::string>& entries, const std::vector<std::string>& cdn) {
+    p10::sc_10801 reply;
+    reply.set_gateway_ip("127.0.0.1");
+    reply.set_gateway_port(7100);
+    reply.set_url("https://home.update.test/");
+    for (const auto& entry : entries) {
+        reply.add_version(entry);
+    }
+    reply.set_is_ts(2);
+    reply.set_timestamp(1700000000);
+    reply.set_monday_0oclock_timestamp(1699833600);
+    for (const auto& base : cdn) {
+        reply.add_cdn_list(base);
+    }
+    return reply;
+}
+
+class CheckTest : public UpdateTest {
+protected:
+    ~CheckTest() override {
+        for (auto* server : {direct.get(), proxy.get()}) {
+            if (server != nullptr) {
+                server->Stop();
+            }
+        }
+        DramselSdkMgr::Reset();
+    }
+
+    std::unique_ptr<Gateway> Listen(const std::string& mode, p10::sc_10801 reply = {}) {
+        GatewayOptions options;
+        options.modes = {GatewayMode::Parse(mode)};
+        options.reply = std::move(reply);
+        options.bound = std::chrono::seconds(60);
+        auto server = std::make_unique<Gateway>(std::move(options));
+        server->Start();
+        return server;
+    }
+    // The first gateway and the single proxy on loopback listeners.
+    void Gateways(const std::string& directMode, const std::string& proxyMode,
+                  p10::sc_10801 reply = {}) {
+        direct = Listen(directMode, reply);
+        proxy = Listen(proxyMode, reply);
+        NetConst::INIT_GATEWAY_HOST() = "127.0.0.1";
+        NetConst::INIT_GATEWAY_PORT() = direct->port();
+        NetConst::ProxyList() = {std::make_shared<UrlInfo>("127.0.0.1", proxy->port())};
+    }
+    // Frames of 1/30 s until the condition holds; false after `seconds` of virtual time.
+    static bool Frames(const std::function<bool()>& done, double seconds) {
+        const double end = engine::Time::realtimeSinceStartupAsDouble() + seconds;
+        while (!done()) {
+            if (engine::Time::realtimeSinceStartupAsDouble() > end) {
+                return false;
+            }
+            engine::FrameLoop::Step(1.0f / 30);
+        }
+        return true;
+    }
+    // Frames until the condition holds, however much virtual time that takes; false after 20 s
+    // of real time. For runs that wait on the loopback servers.
+    static bool Until(const std::function<bool()>& done) {
+        return engine::testing::PollUntil(done, [] { engine::FrameLoop::Step(1.0f / 30); },
+                                          std::chrono::seconds(20));
+    }
+    void StartStep3() {
+        versions->Init(engine::Callback<void()>::FromFunctor([this] { ++nexts; }, this));
+    }
+
+    std::unique_ptr<Gateway> direct;
+    std::unique_ptr<Gateway> proxy;
+    int nexts = 0;
+};
+
+// A silent gateway: attempts of 3, 4 and 5 seconds, three of 6 to the proxy, then the retry
+// dialog, whose confirm repeats both; with proxyEnable false a confirm gives direct ones only.
+TEST_F(CheckTest, ASilentGatewayTimesOutThenTheProxyThenTheRetryDialog) {
+    Road();
+    Gateways("silent", "silent");
+    const std::string timeout =
+        std::string("CONNECTION TIMEOUT, STATE : ") + version_conn_texts::kWaitReply;
+    const double start = engine::Time::realtimeSinceStartupAsDouble();
+    StartStep3();
+    ASSERT_TRUE(Frames([] { return DialogShown(); }, 40));
+    const double took = engine::Time::realtimeSinceStartupAsDouble() - start;
+    EXPECT_GE(took, 3 + 4 + 5 + 6 + 6 + 6);
+    EXPECT_LT(took, 3 + 4 + 5 + 6 + 6 + 6 + 1);
+    EXPECT_EQ(Count(timeout), 6u);
+    EXPECT_EQ(Count("connect lost.. use proxy"), 3u);
+    EXPECT_EQ(DialogText(), Translation::Locale().VersionMgr_143);
+    EXPECT_EQ(versions->connectTimeOut, VersionMgr::MAX_CONNECT_TIMEOUT);
+    EXPECT_EQ(direct->log().size(), 3u);
+    EXPECT_EQ(proxy->log().size(), 3u);
+    // The request: gateway state 63, channel id "0".
+    ASSERT_FALSE(direct->log()[0].frames.empty());
+    EXPECT_EQ(direct->log()[0].frames[0].bytes,
+              (std::vector<uint8_t>{0x00, 0x0A, 0x00, 0x2A, 0x30, 0x00, 0x00, 0x08, 0x3F, 0x12,
+                                    0x01, 0x30}));
+
+    Press("confirm");
+    ASSERT_TRUE(Frames([] { return DialogShown(); }, 40));
+    EXPECT_EQ(Count(timeout), 12u);
+    EXPECT_EQ(direct->log().size(), 6u);
+    EXPECT_EQ(proxy->log().size(), 6u);
+
+    versions->proxyEnable = false;
+    Press("confirm");
+    ASSERT_TRUE(Frames([] { return DialogShown(); }, 40));
+    EXPECT_EQ(direct->log().size(), 9u);
+    EXPECT_EQ(proxy->log().size(), 6u);
+    Press("cancel");
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(nexts, 0);
+}
+
+// No listener: each attempt ends at once by the connection error; a garbage reply gives
+// "数据错误" and the next attempt; neither blocks on the time-out.
+TEST_F(CheckTest, RefusedAndGarbageAttemptsEndWithoutWaitingForTheTimeOut) {
+    Road();
+    for (const char* mode : {"refuse", "raw"}) {
+        SCOPED_TRACE(mode);
+        versions->useProxy = false;
+        versions->proxyEnable = false;
+        if (std::string(mode) == "refuse") {
+            Gateways("answer", "answer");
+            direct->Stop();
+        } else {
+            Gateways("raw", "raw");
+        }
+        const double start = engine::Time::realtimeSinceStartupAsDouble();
+        versions->StartCheck();
+        ASSERT_TRUE(Frames([] { return DialogShown(); }, 10));
+        EXPECT_LT(engine::Time::realtimeSinceStartupAsDouble() - start, 3.0);
+        Press("close");
+    }
+}
+
+// The whole of step 3 against the loopback gateway and CDN: the reply is taken over, both groups
+// are updated after the size question, "dependencies" is checked, "version-s.txt" holds the
+// gateway state and the next step starts.
+TEST_F(CheckTest, StepThreeTakesTheReplyOverUpdatesAndStartsTheNextStep) {
+    Road();
+    versions->groupVerDict.clear();
+    carvosk->SetCdnUrlList({});
+    Gateways("answer", "answer",
+             Reply({kDefaultEntry, kCharEntry, "l-a", "l-b", "dTag-0"}, Bases()));
+    FreeSpace(5000);
+    const double begun = engine::Time::realtimeSinceStartupAsDouble();
+    StartStep3();
+    ASSERT_TRUE(Until([] { return DialogShown(); }));
+    EXPECT_EQ(DialogText(), VersionMgr::SizeQuestionText(3000 + 11 + 70000 + 4, 0));
+    EXPECT_EQ(versions->groupVerDict.at("DEFAULT_RES"), kDefaultEntry);
+    EXPECT_EQ(versions->groupVerDict.at("CHAR"), kCharEntry);
+    EXPECT_EQ(NetConst::GATEWAY_HOST(), "127.0.0.1");
+    EXPECT_EQ(NetConst::GATEWAY_PORT(), 7100);
+    EXPECT_EQ(NetConst::getwayType(), 2);
+    EXPECT_EQ(VersionMgr::GAME_HOME_PAGE(), "https://home.update.test/");
+    EXPECT_EQ(versions->timestamp, 1700000000);
+    // Taken when the reply came, rounded up: after the start, not after now.
+    EXPECT_GE(versions->realStartUpTimeWhenSetServerTime, static_cast<int32_t>(std::ceil(begun)));
+    EXPECT_LE(versions->realStartUpTimeWhenSetServerTime,
+              static_cast<int32_t>(std::ceil(engine::Time::realtimeSinceStartupAsDouble())));
+    EXPECT_EQ(carvosk->GetCdnUrlList(), Bases());
+    EXPECT_TRUE(FreeConnectMgr::inst().IsFinishAll());
+    EXPECT_EQ(FreeConnectMgr::inst().total, static_cast<int>(Bases().size()));
+    EXPECT_FALSE(Mgr().IsUseDownloadBackgrond());
+    EXPECT_TRUE(Logs("match group ver DEFAULT_RES, " + std::string(kDefaultEntry)));
+    Press("confirm");
+    ASSERT_TRUE(Until([this] { return nexts > 0; }));
+    EXPECT_EQ(nexts, 1);
+    EXPECT_TRUE(versions->_updateComplete);
+    for (const auto& [path, bytes] : served) {
+        EXPECT_EQ(Bundle(path), bytes) << path;
+    }
+    EXPECT_EQ(Read(DataPath("version-s.txt")), "63");
+    EXPECT_EQ(quits, 0);
+}
+
+// A reply without any "$" entry counts as a failed query although its gateway fields are taken.
+TEST_F(CheckTest, AReplyWithoutGroupEntriesCountsAsFailed) {
+    Road();
+    versions->proxyEnable = false;
+    Gateways("answer", "answer", Reply({"l-a"}, {}));
+    versions->StartCheck();
+    ASSERT_TRUE(Frames([] { return DialogShown(); }, 10));
+    EXPECT_EQ(DialogText(), Translation::Locale().VersionMgr_143);
+    EXPECT_EQ(NetConst::GATEWAY_PORT(), 7100);
+    EXPECT_EQ(direct->log().size(), 1u);
+}
+
+// The size question: with and without major bytes, and the low-space warning at 300 MB but not
+// at 301; an answer the utility cannot give counts as enough and is logged.
+TEST_F(CheckTest, TheSizeQuestionAppendsTheLowSpaceWarningOnlyAtThreeHundredOrLess) {
+    Road();
+    const auto& t = Translation::Locale();
+    FreeSpace(301);
+    EXPECT_EQ(VersionMgr::SizeQuestionText(2048, 0),
+              FormatText(t.VersionMgr_256, ::HashUtil::BytesToString(2048)));
+    EXPECT_EQ(VersionMgr::SizeQuestionText(3072, 1024),
+              FormatText(t.Download_With_Major, ::HashUtil::BytesToString(3072),
+                         ::HashUtil::BytesToString(2048), ::HashUtil::BytesToString(1024)));
+    EXPECT_TRUE(Logs("Get Free Space 301"));
+    FreeSpace(300);
+    EXPECT_EQ(VersionMgr::SizeQuestionText(2048, 0),
+              FormatText(t.VersionMgr_256, ::HashUtil::BytesToString(2048)) + t.VersionMgr_258);
+    for (std::optional<int64_t> answer : {std::optional<int64_t>(-1), std::optional<int64_t>()}) {
+        FreeSpace(answer);
+        const size_t before = Count("Get Free Space Exeption.");
+        EXPECT_TRUE(OSUtils::CheckFreeDiskspaceEnough());
+        EXPECT_EQ(Count("Get Free Space Exeption."), before + 1);
+    }
+    GroupMainHelper::SavePrefs(DMFileChecker::Prefs::Min);
+    FreeSpace(5000);
+    EXPECT_EQ(VersionMgr::SizeQuestionText(2048, 0),
+              FormatText(t.VersionMgr_256, ::HashUtil::BytesToString(2048)) +
+                  t.Min_PaintingPrefs_Tip);
+}
+
+// The simulated utility answers the data folder's free megabytes.
+TEST_F(CheckTest, TheDeviceUtilityAnswersTheDataFoldersFreeMegabytes) {
+    Road();
+    android::RegisterDiskspaceUtil(data);
+    const auto space = std::filesystem::space(data);
+    EXPECT_EQ(android::FreeMegabytes(data), static_cast<int64_t>(space.available >> 20));
+    EXPECT_EQ(android::FreeMegabytes(data + "/missing/folder"), -1);
+}
+
+// The error table: confirm restarts the check with the kept entries, cancel quits; the newer
+// package's confirm only opens the home page.
+TEST_F(CheckTest, TheErrorDialogsRestartQuitOrOpenTheHomePage) {
+    Road();
+    versions->hashStrings = std::vector<std::string>{"$DEFAULT_RES$1$3$0", kCharEntry};
+    versions->groupVerDict = {{"DEFAULT_RES", "$DEFAULT_RES$1$3$0"}, {"CHAR", kCharEntry}};
+    versions->_updateCompleteFunc = engine::Callback<void()>::FromFunctor([this] { ++nexts; }, this);
+    versions->StartCheck();
+    ASSERT_TRUE(Frames([] { return DialogShown(); }, 10));
+    EXPECT_EQ(DialogText(), Translation::Locale().VersionMgr_201);
+    EXPECT_TRUE(Logs("ErrorAction Code:NEED_DOWNLOAD_NEWER_PACKAGE"));
+    Press("confirm");
+    EXPECT_EQ(engine::UrlOpener::Opened(), std::vector<std::string>{VersionMgr::GAME_HOME_PAGE()});
+    for (int frame = 0; frame < 30; ++frame) {
+        engine::FrameLoop::Step(1.0f / 30);
+    }
+    EXPECT_FALSE(DialogShown());
+    EXPECT_EQ(quits, 0);
+
+    // A first group with no entry: FETCH_VER_FAILED; confirm retries with the same entries.
+    versions->groupVerDict = {{"CHAR", kCharEntry}};
+    versions->StartCheck();
+    ASSERT_TRUE(Frames([] { return DialogShown(); }, 10));
+    EXPECT_EQ(DialogText(), Translation::Locale().UPDATE_ERROR_FETCH_VER_FAILED);
+    Press("confirm");
+    ASSERT_TRUE(Frames([] { return DialogShown(); }, 10));
+    EXPECT_EQ(Count("ErrorAction Code:FETCH_VER_FAILED"), 2u);
+    Press("cancel");
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(nexts, 0);
+}
+
+// The scripts' one-shot fetch: the first entry's version, and nothing for a bad entry or a
+// silent gateway (disposed after 4 seconds).
+TEST_F(CheckTest, FetchVersionCallsBackWithTheFirstEntrysVersionOrNothing) {
+    Road();
+    struct Row {
+        const char* mode;
+        const char* entry;
+        std::optional<std::string> version;
+    };
+    for (const Row& row : {Row{"answer", "$DEFAULT_RES$1$2$3", "1.2.3"},
+                           Row{"answer", "$DEFAULT_RES$1$x$3", std::nullopt},
+                           Row{"silent", "$DEFAULT_RES$1$2$3", std::nullopt}}) {
+        SCOPED_TRACE(std::string(row.mode) + " " + row.entry);
+        Gateways(row.mode, "answer", Reply({row.entry}, {}));
+        std::optional<std::string> got;
+        versions->FetchVersion(VersionMgr::FetchVersionCallback(
+            engine::Callback<void(std::shared_ptr<System::Version>)>::FromFunctor(
+                [&got](std::shared_ptr<System::Version> version) { got = version->ToString(); },
+                &got)));
+        const double start = engine::Time::realtimeSinceStartupAsDouble();
+        Frames([] { return false; }, 5);
+        EXPECT_EQ(got, row.version);
+        if (std::string(row.mode) == "silent") {
+            ASSERT_TRUE(direct->WaitForClosed(1));
+            EXPECT_EQ(direct->log()[0].closedBy, "client");
+            EXPECT_GE(direct->log()[0].closedAt.count(), 0);
+        }
+        (void)start;
+    }
+    EXPECT_TRUE(Logs("lua fetch verion:1.2.3"));
+}
+
+}  // namespace
+}  // namespace update_test
