@@ -4,6 +4,7 @@
 #include "host/callbacks/CallbackRowTypes.h"
 #include "host/registry/LuaBinder.h"
 #include "host/bindings/StubWrap.h"
+#include "host/bindings/common/SystemVersionWrap.h"
 #include "host/bindings/engine/EngineWraps.h"
 #include "host/bindings/lazy/LazyClassWraps.h"
 #include "host/bindings/net/NetWraps.h"
@@ -488,7 +489,7 @@ const BindStep kPass[] = {
     Close(),  // middleware
 
     Open("System"),
-    Wrap(&StubWrap<"Version", System::Version>::Register),
+    Wrap(&System_VersionWrap::Register),
     Ctor("Action", &C::System_Action),
     Ctor("Action_engine_Scene_engine_LoadSceneMode", &C::System_Action_engine_Scene_engine_LoadSceneMode),
     Ctor("Predicate_int", &C::System_Predicate_int),

@@ -180,6 +180,14 @@ INSTANTIATE_TEST_SUITE_P(
             "return DramSel.CarvoskRuntime.CarvoskUpdater.Inst:GetFileList(nil).Length", "0"},
         Row{"StartUpdateWithoutRecord", "DramSel.CarvoskRuntime.CarvoskUpdater.Inst:StartUpdate()",
             "invalid arguments to method: DramSel.CarvoskRuntime.CarvoskUpdater.StartUpdate", true},
+        Row{"VersionParts",
+            "local v = System.Version.New(1, 2, 3) "
+            "return v.major .. v.minor .. v.build .. v.revision .. ' ' .. v:ToString()",
+            "123-1 1.2.3"},
+        Row{"VersionManagerQueryPublished",
+            "return type(VersionMgr.FetchVersion) .. ' ' .. type(VersionMgr.GetChannelId) .. ' ' "
+            ".. type(DramSel.CarvoskRuntime.Carvosk.StartHotfix)",
+            "function function function"},
         Row{"NoInstanceBeforeWake", "return tostring(DramSel.CarvoskRuntime.Carvosk.Inst)", "nil"},
         Row{"ReadOnlyInstKeepsNil",
             "local C = DramSel.CarvoskRuntime.Carvosk "

@@ -1,6 +1,5 @@
 // The version manager as the scripts see it: its state from the last version reply, the
-// server-state query and the scripts' plain GET. Members that the manager does not have yet are
-// not published (docs/registry.md lists them).
+// version query, the server-state query and the scripts' plain GET.
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,9 +42,20 @@ void VersionMgrWrap::Register(engine::LuaState& state) {
         .Function<Fn<&VersionMgr::StartCheck>>("StartCheck")
         .Function<SelfFn<&Init>>("Init")
         .Function<Fn<&VersionMgr::BackPress>>("BackPress")
+        .Function<Fn<&VersionMgr::DestroyUI>>("DestroyUI")
+        .Function<Fn<&VersionMgr::RequestUIForUpdateF>>("RequestUIForUpdateF")
+        .Function<Fn<&VersionMgr::RequestUIForUpdateD>>("RequestUIForUpdateD")
+        .Function<Fn<&VersionMgr::FetchVersion>>("FetchVersion")
+        .Function<Fn<&VersionMgr::GetChannelId>>("GetChannelId")
+        .Function<Fn<&VersionMgr::SetUseProxy>>("SetUseProxy")
+        .Function<Fn<&VersionMgr::OnProxyUsing>>("OnProxyUsing")
+        .Function<Fn<&VersionMgr::GetProxyHost>>("GetProxyHost")
+        .Function<Fn<&VersionMgr::GetProxyPort>>("GetProxyPort")
         .Function<Fn<&VersionMgr::GetServerState>>("GetServerState")
         .Function<Fn<&VersionMgr::WebRequest>>("WebRequest")
         .Function<Fn<&VersionMgr::ModifyHashStringArrayToOld>>("ModifyHashStringArrayToOld")
+        .Function<Fn<&VersionMgr::WriteGatewayState>>("WriteGatewayState")
+        .Function<Fn<&VersionMgr::SetSwitchPackageFlag>>("SetSwitchPackageFlag")
         .Function<Fn<&VersionMgr::GetGroupVerStr>>("GetGroupVerStr")
         .Function<Fn<&VersionMgr::IsGroupHasVer>>("IsGroupHasVer")
         .Eq()
@@ -54,6 +64,7 @@ void VersionMgrWrap::Register(engine::LuaState& state) {
         .Field<&VersionMgr::timestamp>("timestamp")
         .Field<&VersionMgr::monday0oclockTimestamp>("monday0oclockTimestamp")
         .Field<&VersionMgr::realStartUpTimeWhenSetServerTime>("realStartUpTimeWhenSetServerTime")
+        .Field<&VersionMgr::proxyEnable>("proxyEnable")
         .Property<&HomePage, &SetHomePage>("GAME_HOME_PAGE")
         .Field<&VersionMgr::ERROR>("ERROR")
         .Field<&VersionMgr::OK>("OK")

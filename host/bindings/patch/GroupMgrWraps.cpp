@@ -13,6 +13,7 @@
 #include "host/patch/updater/CarvoskUpdateInfo.h"
 #include "host/patch/updater/CarvoskUpdater.h"
 #include "platform/core/Component.h"
+#include "platform/core/Version.h"
 #include "platform/lua/LuaBinding.h"
 
 namespace {
@@ -46,6 +47,20 @@ std::optional<std::string> GetText(const DownloadMgrBase& self) {
 template <std::optional<std::string> DownloadMgrBase::*Field>
 void SetText(DownloadMgrBase& self, std::optional<std::string> text) {
     self.*Field = std::move(text);
+}
+
+// No version reads as nil, and a script's nil clears it.
+template <std::optional<System::Version> DownloadMgrBase::*Field>
+std::shared_ptr<System::Version> GetVersion(const DownloadMgrBase& self) {
+    const auto& version = self.*Field;
+    return version ? std::make_shared<System::Version>(*version) : nullptr;
+}
+template <std::optional<System::Version> DownloadMgrBase::*Field>
+void SetVersion(DownloadMgrBase& self, std::shared_ptr<System::Version> version) {
+    self.*Field = version ? std::optional<System::Version>(*version) : std::nullopt;
+}
+std::shared_ptr<System::Version> CurrentVersion(const DownloadMgrBase& self) {
+    return std::make_shared<System::Version>(self.CurrentVersion());
 }
 
 // ---- DownloadMgr
@@ -207,6 +222,7 @@ void DramSel_CarvoskRuntime_CarvoskWrap::Register(engine::LuaState& state) {
         .Function<SelfFn<&AllGroups>>("GetAllGroups")
         .Function<Fn<&Carvosk::DeleteCacheVersion>>("DeleteCacheVersion")
         .Function<Fn<&Carvosk::DeleteCacheFiles>>("DeleteCacheFiles")
+        .Function<Fn<&Carvosk::StartHotfix>>("StartHotfix")
         .Function<Fn<&Carvosk::IsAnyGroupNeedD>>("IsAnyGroupNeedD")
         .Eq()
         .ToString()
@@ -277,6 +293,7 @@ void DramSel_CarvoskRuntime_DownloadMgrBaseWrap::Register(engine::LuaState& stat
         .Function<Fn<&B::GetCurrentServer>>("GetCurrentServer")
         .Function<SelfFn<&OnErrorSwitching>, SelfFn<&OnError>>("OnError")
         .Function<Fn<&B::NeedD>>("NeedD")
+        .Function<Fn<&B::CheckUpdateType>>("CheckUpdateType")
         .Function<Fn<&B::CheckD>>("CheckD")
         .Function<Fn<&B::UpdateHashFile>>("UpdateHashFile")
         .Function<Fn<&B::AppendHashFile>>("AppendHashFile")
@@ -290,6 +307,8 @@ void DramSel_CarvoskRuntime_DownloadMgrBaseWrap::Register(engine::LuaState& stat
         .Property<&GetText<&B::remoteHashFileName>, &SetText<&B::remoteHashFileName>>(
             "remoteHashFileName")
         .Property<&GetText<&B::cachedHashPath>, &SetText<&B::cachedHashPath>>("cachedHashPath")
+        .Property<&GetVersion<&B::localVersion>, &SetVersion<&B::localVersion>>("localVersion")
+        .Property<&GetVersion<&B::serverVersion>, &SetVersion<&B::serverVersion>>("serverVersion")
         .Field<&B::cdnURLArr>("cdnURLArr")
         .Field<&B::useCacheVersion>("useCacheVersion")
         .Field<&B::switchPackageFlag>("switchPackageFlag")
@@ -302,5 +321,6 @@ void DramSel_CarvoskRuntime_DownloadMgrBaseWrap::Register(engine::LuaState& stat
         .Field<&B::downloadSize>("downloadSize")
         .Field<&B::maxRetryTimes>("maxRetryTimes")
         .Field<&B::checker>("checker")
+        .Property<&CurrentVersion>("CurrentVersion")
         .End();
 }
