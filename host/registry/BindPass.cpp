@@ -4,10 +4,12 @@
 #include "host/callbacks/CallbackRowTypes.h"
 #include "host/registry/LuaBinder.h"
 #include "host/bindings/StubWrap.h"
+#include "host/bindings/common/SystemVersionWrap.h"
 #include "host/bindings/engine/EngineWraps.h"
 #include "host/bindings/lazy/LazyClassWraps.h"
 #include "host/bindings/net/NetWraps.h"
 #include "host/bindings/packages/PackageWraps.h"
+#include "host/bindings/patch/PatchWraps.h"
 #include "host/bindings/sdk/ARWraps.h"
 #include "host/bindings/sdk/CaptureWraps.h"
 #include "host/bindings/sdk/OSSWraps.h"
@@ -102,12 +104,17 @@ const BindStep kPass[] = {
     Wrap(&PinchZoomWrap::Register),
     Wrap(&FileToolWrap::Register),
     Wrap(&CameraMgrWrap::Register),
+    Wrap(&ServerChooseMgrWrap::Register),
     Wrap(&ARHelperWrap::Register),
     Wrap(&ARCheckerWrap::Register),
     Wrap(&OSSStarterWrap::Register),
     Wrap(&HorizontalSlipWrap::Register),
+    Wrap(&NetConstWrap::Register),
+    Wrap(&FixedDefineWrap::Register),
+    Wrap(&HashUtilWrap::Register),
     Wrap(&WWWLoaderWrap::Register),
     Wrap(&PathMgrWrap::Register),
+    Wrap(&VersionMgrWrap::Register),
     Wrap(&WebCamWrap::Register),
     Wrap(&GravitySensorWrap::Register),
     Wrap(&BulletinBoardMgrWrap::Register),
@@ -482,7 +489,7 @@ const BindStep kPass[] = {
     Close(),  // middleware
 
     Open("System"),
-    Wrap(&StubWrap<"Version", System::Version>::Register),
+    Wrap(&System_VersionWrap::Register),
     Ctor("Action", &C::System_Action),
     Ctor("Action_engine_Scene_engine_LoadSceneMode", &C::System_Action_engine_Scene_engine_LoadSceneMode),
     Ctor("Predicate_int", &C::System_Predicate_int),
@@ -566,8 +573,10 @@ const BindStep kPass[] = {
     Close(),
     Open("Velmorant"),
     Open("DownloadTool"),
+    Wrap(&Velmorant_DownloadTool_DownloadListInfoWrap::Register),
     Close(),
     Open("HotfixDllTool"),
+    Wrap(&Velmorant_HotfixDllTool_HotfixDllHelperWrap::Register),
     Close(),
     Close(),  // Velmorant
     Open("DRTool"),
@@ -588,7 +597,18 @@ const BindStep kPass[] = {
     Close(),  // KVRS
     Open("DramSel"),
     Open("CarvoskRuntime"),
+    Wrap(&DramSel_CarvoskRuntime_CarvoskWrap::Register),
+    Wrap(&DramSel_CarvoskRuntime_CarvoskUpdateInfoWrap::Register),
+    Wrap(&DramSel_CarvoskRuntime_CarvoskUpdaterWrap::Register),
+    Wrap(&DramSel_CarvoskRuntime_DMFileCheckerWrap::Register),
+    Wrap(&DramSel_CarvoskRuntime_DownloadMgrWrap::Register),
+    Wrap(&DramSel_CarvoskRuntime_DownloadMgrBaseWrap::Register),
+    Wrap(&DramSel_CarvoskRuntime_DownloadStateWrap::Register),
+    Wrap(&DramSel_CarvoskRuntime_GroupHelperWrap::Register),
+    Wrap(&DramSel_CarvoskRuntime_GroupMainHelperWrap::Register),
+    Wrap(&DramSel_CarvoskRuntime_GroupOtherHelperWrap::Register),
     Open("DMFileChecker"),
+    Wrap(&DramSel_CarvoskRuntime_DMFileChecker_PrefsWrap::Register),
     Close(),
     Close(),  // CarvoskRuntime
     Close(),  // DramSel

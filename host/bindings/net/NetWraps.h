@@ -1,5 +1,5 @@
 // The script bindings of the game-server protocol: the connection with its four event classes,
-// the received packet and the packet writer.
+// the received packet and the packet writer; the gateway settings and the version manager.
 #pragma once
 
 #include "platform/lua/LuaState.h"
@@ -26,5 +26,20 @@ struct Connection_ErrorEventWrap {
     static void Register(engine::LuaState& state);
 };
 struct Connection_PacketEventWrap {
+    static void Register(engine::LuaState& state);
+};
+
+// The gateway settings, the build's gateway constant, the gateway chooser and the version
+// manager. table: (global)
+struct FixedDefineWrap {
+    static void Register(engine::LuaState& state);
+};
+struct NetConstWrap {
+    static void Register(engine::LuaState& state);
+};
+struct ServerChooseMgrWrap {
+    static void Register(engine::LuaState& state);
+};
+struct VersionMgrWrap {
     static void Register(engine::LuaState& state);
 };

@@ -26,7 +26,7 @@ class Transform;
 class ServerChooseMgr : public engine::Component {
 public:
     static constexpr const char* kTypeName = "ServerChooseMgr";
-    static inline const std::string SERVER_SAVE_KEY = server_choose_texts::kServerSaveKey;
+    static inline std::string SERVER_SAVE_KEY = server_choose_texts::kServerSaveKey;
     static inline const std::string LAST_SERVER_TITLE_KEY =
         server_choose_texts::kLastServerTitleKey;
 

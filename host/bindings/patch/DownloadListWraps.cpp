@@ -1,0 +1,74 @@
+// The concurrent downloader's list record and the launch update's information record. A list's
+// callbacks may be left out from the end; the glue passes none for each.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/bindings/patch/PatchWraps.h"
+#include "host/patch/downloads/DownloadListInfo.h"
+#include "host/patch/updater/CarvoskUpdateInfo.h"
+#include "platform/lua/LuaBinding.h"
+
+namespace {
+
+using Velmorant::DownloadTool::AllFilesCallback;
+using Velmorant::DownloadTool::DownloadListInfo;
+using Velmorant::DownloadTool::ProgressCallback;
+using Velmorant::DownloadTool::SingleFileCallback;
+using Entries = std::vector<DownloadListInfo::Entry>;
+using List = std::shared_ptr<DownloadListInfo>;
+
+List Make7(std::string name, std::string baseUrl, std::string saveDir, const Entries& entries,
+           SingleFileCallback single, AllFilesCallback all, ProgressCallback progress) {
+    return std::make_shared<DownloadListInfo>(std::move(name), std::move(baseUrl),
+                                              std::move(saveDir), entries, std::move(single),
+                                              std::move(all), std::move(progress));
+}
+List Make6(std::string name, std::string baseUrl, std::string saveDir, const Entries& entries,
+           SingleFileCallback single, AllFilesCallback all) {
+    return Make7(std::move(name), std::move(baseUrl), std::move(saveDir), entries,
+                 std::move(single), std::move(all), {});
+}
+List Make5(std::string name, std::string baseUrl, std::string saveDir, const Entries& entries,
+           SingleFileCallback single) {
+    return Make7(std::move(name), std::move(baseUrl), std::move(saveDir), entries,
+                 std::move(single), {}, {});
+}
+List Make4(std::string name, std::string baseUrl, std::string saveDir, const Entries& entries) {
+    return Make7(std::move(name), std::move(baseUrl), std::move(saveDir), entries, {}, {}, {});
+}
+
+}  // namespace
+
+void Velmorant_DownloadTool_DownloadListInfoWrap::Register(engine::LuaState& state) {
+    using namespace engine::bind;
+    Class<DownloadListInfo>(state, "DownloadListInfo")
+        .Function<Fn<&DownloadListInfo::ResetData>>("ResetData")
+        .Function<Fn<&DownloadListInfo::HasRemainingDownloads>>("HasRemainingDownloads")
+        .Function<Fn<&DownloadListInfo::HasFilesToDownload>>("HasFilesToDownload")
+        .Function<Fn<&DownloadListInfo::OnSingleFileStart>>("OnSingleFileStart")
+        .Function<Fn<&DownloadListInfo::OnSingleFileFinish>>("OnSingleFileFinish")
+        .Function<Fn<&DownloadListInfo::OnAllFileFinish>>("OnAllFileFinish")
+        .Function<Fn<&DownloadListInfo::OnCancel>>("OnCancel")
+        .Function<Fn<&DownloadListInfo::OnProgress>>("OnProgress")
+        .New<Fn<&Make4>, Fn<&Make5>, Fn<&Make6>, Fn<&Make7>>()
+        .ToString()
+        .Field<&DownloadListInfo::listName>("listName")
+        .Field<&DownloadListInfo::_successCount>("_successCount")
+        .Field<&DownloadListInfo::_failCount>("_failCount")
+        .Field<&DownloadListInfo::_totalCount>("_totalCount")
+        .Field<&DownloadListInfo::_downloadedBytes>("_downloadedBytes")
+        .Field<&DownloadListInfo::_totalBytes>("_totalBytes")
+        .End();
+}
+
+void DramSel_CarvoskRuntime_CarvoskUpdateInfoWrap::Register(engine::LuaState& state) {
+    using namespace engine::bind;
+    using Info = DramSel::CarvoskRuntime::CarvoskUpdateInfo;
+    Class<Info>(state, "CarvoskUpdateInfo")
+        .Function<Fn<&Info::AddGroup>>("AddGroup")
+        .New<Ctor<>>()
+        .ToString()
+        .Field<&Info::infoName>("infoName")
+        .End();
+}
