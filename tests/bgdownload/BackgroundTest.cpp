@@ -113,6 +113,11 @@ TEST_F(BackgroundTest, AFailedRunMovesTheNextRunToTheNextCdnAddress) {
     EXPECT_TRUE(Logs(std::string(bg_texts::kRetryCount) + "1"));
     EXPECT_EQ(DownloadUI::Inst().dialogPanelContentTxt->text(),
               Translation::Locale().Download_Background_Fail);
+    // The version check that the confirm starts again stays on this machine: a loopback
+    // gateway address where nothing listens, and no proxy to switch to.
+    NetConst::INIT_GATEWAY_HOST() = "127.0.0.1";
+    NetConst::INIT_GATEWAY_PORT() = 9;
+    NetConst::ProxyList().clear();
     DownloadUI::Inst().dialogPanelConfirmBtn->onClick()->Invoke();
     EXPECT_EQ(Count(version_texts::kCheckUpdateStarted), 1u);
     EXPECT_EQ(quits, 0);
