@@ -191,6 +191,11 @@ TEST_F(GatewayPackageTest, TheChosenGatewayAndItsCdnServeTheStart) {
     Tap(*chooser->sureBtn->sceneObject()->GetComponent<engine::RectTransform>());
     ASSERT_TRUE(DownloadUI::Inst().dialogPanel->sceneObject()->activeSelf()) << AllLines();
     DownloadUI::Inst().dialogPanelConfirmBtn->onClick()->Invoke();
+    // The choice hands its fixed CDN address to every group at once; the reply of step 3's
+    // version check may replace it with its own list later, as every reply does.
+    for (const auto& group : *Carvosk::Inst()->GetAllGroups()) {
+        EXPECT_EQ(*group->cdnURLArr, std::vector<std::string>{cdn->baseUrl(0)});
+    }
     for (int frame = 0; frame < 5; ++frame)
         Frame();
     EXPECT_NE(gameMain->pendingStep(), std::optional<std::string>("ServerChooseMgr.Init"));
@@ -198,9 +203,6 @@ TEST_F(GatewayPackageTest, TheChosenGatewayAndItsCdnServeTheStart) {
     EXPECT_EQ(NetConst::INIT_GATEWAY_PORT(), gateways[1]->port());
     EXPECT_EQ(engine::Preferences::Shared().GetString(ServerChooseMgr::LAST_SERVER_TITLE_KEY),
               "gw-two");
-    for (const auto& group : *Carvosk::Inst()->GetAllGroups()) {
-        EXPECT_EQ(*group->cdnURLArr, std::vector<std::string>{cdn->baseUrl(0)});
-    }
 
     // Step 3's version check asks the chosen gateway, and only it. Frames of 1 ms keep the
     // loopback reply's real latency below the query's time-outs on the virtual clock.
