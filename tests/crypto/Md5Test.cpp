@@ -8,32 +8,17 @@
 
 #include "platform/core/Errors.h"
 #include "platform/crypto/Md5.h"
+#include "tests/support/Md5Vectors.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Vector {
-    const char* input;
-    const char* md5;
-};
-
-// RFC 1321, appendix A.5.
-constexpr Vector kRfcVectors[] = {
-    {"", "d41d8cd98f00b204e9800998ecf8427e"},
-    {"a", "0cc175b9c0f1b6a831c399e269772661"},
-    {"abc", "900150983cd24fb0d6963f7d28e17f72"},
-    {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
-    {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-    {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-     "d174ab98d277d9f5a5611c2c9f419d9f"},
-    {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-     "57edf4a22be3c955ac49da2e2107b67a"},
-};
+using test_support::kMd5RfcVectors;
 
 TEST(Md5Test, RfcVectorsWholeAndInPieces) {
-    for (const auto& vector : kRfcVectors) {
+    for (const auto& vector : kMd5RfcVectors) {
         const std::string input = vector.input;
         EXPECT_EQ(Md5Hex(input), vector.md5) << '"' << input << '"';
         EXPECT_EQ(Md5Hex(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(input.data()),

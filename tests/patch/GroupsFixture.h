@@ -29,16 +29,14 @@
 #include "platform/core/SceneObject.h"
 #include "platform/device/DeviceProfile.h"
 #include "tests/assets/TempFolder.h"
+#include "tests/support/LogRecorder.h"
 
 namespace groups_test {
 
 using DramSel::CarvoskRuntime::Carvosk;
 using DramSel::CarvoskRuntime::DownloadMgr;
 
-struct LogMessage {
-    engine::LogType type;
-    std::string text;
-};
+using LogMessage = test_support::LogMessage;
 
 // A group's settings asset as JSON members (without braces), e.g. a name and a prefix.
 inline std::string Group(const std::string& name, const std::string& members = "") {
@@ -51,12 +49,7 @@ protected:
         engine::Log::SetMainThread(std::this_thread::get_id());
         engine::Runtime::Reset();
         engine::Log::SetWriter([](engine::LogType, std::string_view) {});
-        listener_ = engine::Log::MessageEvent::CallbackType::FromFunctor(
-            [this](const std::string& text, const std::string&, engine::LogType type) {
-                messages.push_back({type, text});
-            },
-            this);
-        engine::Log::messageReceived().AddListener(listener_);
+        log_.Start();
         engine::DeviceProfile profile;
         profile.SetFolders(temp.path() + "/pkg", temp.path() + "/data");
         profile.CreateDataFolders();
@@ -76,7 +69,6 @@ protected:
         engine::Preferences::Shared().DeleteAll();
         Fresh();
         engine::Package::Close();
-        engine::Log::messageReceived().RemoveListener(listener_);
         engine::Log::SetWriter({});
         engine::DeviceProfile::SetCurrent(engine::DeviceProfile{});
     }
@@ -140,13 +132,7 @@ protected:
     }
 
     std::vector<std::string> Logged(engine::LogType type) const {
-        std::vector<std::string> texts;
-        for (const auto& message : messages) {
-            if (message.type == type) {
-                texts.push_back(message.text);
-            }
-        }
-        return texts;
+        return log_.Logged(type);
     }
     std::vector<std::string> Infos() const { return Logged(engine::LogType::Log); }
     bool Logs(const std::string& text) const {
@@ -163,10 +149,9 @@ protected:
     engine::TempFolder temp;
     std::string data;       // the persistent data directory
     std::string streaming;  // the packaged data root
-    std::vector<LogMessage> messages;
+    test_support::LogRecorder log_;
+    std::vector<LogMessage>& messages = log_.messages;
 
-private:
-    engine::Log::MessageEvent::CallbackType listener_;
 };
 
 }  // namespace groups_test

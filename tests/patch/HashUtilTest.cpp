@@ -9,6 +9,7 @@
 #include "host/patch/hash/HashUtil.h"
 #include "platform/core/Errors.h"
 #include "tests/assets/TempFolder.h"
+#include "tests/support/Md5Vectors.h"
 
 namespace {
 
@@ -47,26 +48,10 @@ TEST(HashUtilTest, BytesToStringIsTheSameInBothClasses) {
     }
 }
 
-struct Md5Case {
-    const char* input;
-    const char* md5;
-};
-
-// RFC 1321, appendix A.5.
-constexpr Md5Case kRfcVectors[] = {
-    {"", "d41d8cd98f00b204e9800998ecf8427e"},
-    {"a", "0cc175b9c0f1b6a831c399e269772661"},
-    {"abc", "900150983cd24fb0d6963f7d28e17f72"},
-    {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
-    {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-    {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-     "d174ab98d277d9f5a5611c2c9f419d9f"},
-    {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-     "57edf4a22be3c955ac49da2e2107b67a"},
-};
+using test_support::kMd5RfcVectors;
 
 TEST(HashUtilTest, CalcMD5OfBytesAndOfAsciiTextFollowsTheRfcSuite) {
-    for (const Md5Case& c : kRfcVectors) {
+    for (const auto& c : kMd5RfcVectors) {
         const std::string text = c.input;
         const std::vector<uint8_t> bytes(text.begin(), text.end());
         EXPECT_EQ(UpdateHashUtil::CalcMD5(bytes), c.md5) << text;

@@ -24,6 +24,7 @@
 #include "platform/device/DeviceProfile.h"
 #include "platform/net/Http.h"
 #include "tests/assets/TempFolder.h"
+#include "tests/support/LogRecorder.h"
 
 namespace version_test {
 
@@ -31,10 +32,7 @@ inline constexpr const char* kEditionJson =
     R"({"gatewayHost": "gateway.edition.test", "proxyGatewayAddress": "192.0.2.10",
         "gameHomePage": "https://www.edition.test/"})";
 
-struct LogMessage {
-    engine::LogType type;
-    std::string text;
-};
+using LogMessage = test_support::LogMessage;
 
 class VersionTest : public ::testing::Test {
 protected:
@@ -42,12 +40,7 @@ protected:
         engine::Log::SetMainThread(std::this_thread::get_id());
         engine::Runtime::Reset();
         engine::Log::SetWriter([](engine::LogType, std::string_view) {});
-        listener_ = engine::Log::MessageEvent::CallbackType::FromFunctor(
-            [this](const std::string& text, const std::string&, engine::LogType type) {
-                messages.push_back({type, text});
-            },
-            this);
-        engine::Log::messageReceived().AddListener(listener_);
+        log_.Start();
         engine::DeviceProfile profile;
         profile.SetFolders(temp.path() + "/pkg", temp.path() + "/data");
         profile.CreateDataFolders();
@@ -64,7 +57,6 @@ protected:
         engine::Dispatcher::Clear();
         Fresh();
         engine::Package::Close();
-        engine::Log::messageReceived().RemoveListener(listener_);
         engine::Log::SetWriter({});
         engine::DeviceProfile::SetCurrent(engine::DeviceProfile{});
     }
@@ -103,22 +95,15 @@ protected:
     }
 
     std::vector<std::string> Logged(engine::LogType type) const {
-        std::vector<std::string> texts;
-        for (const auto& message : messages) {
-            if (message.type == type) {
-                texts.push_back(message.text);
-            }
-        }
-        return texts;
+        return log_.Logged(type);
     }
     std::vector<std::string> Infos() const { return Logged(engine::LogType::Log); }
 
     engine::TempFolder temp;
     std::string streaming;
-    std::vector<LogMessage> messages;
+    test_support::LogRecorder log_;
+    std::vector<LogMessage>& messages = log_.messages;
 
-private:
-    engine::Log::MessageEvent::CallbackType listener_;
 };
 
 }  // namespace version_test

@@ -22,13 +22,11 @@
 #include "platform/net/FakeHttpBackend.h"
 #include "platform/net/Http.h"
 #include "tests/assets/TempFolder.h"
+#include "tests/support/LogRecorder.h"
 
 namespace engine {
 
-struct LogMessage {
-    LogType type;
-    std::string text;
-};
+using LogMessage = test_support::LogMessage;
 
 class WebTest : public ::testing::Test {
 protected:
@@ -36,12 +34,7 @@ protected:
         Log::SetMainThread(std::this_thread::get_id());
         Runtime::Reset();
         Log::SetWriter([](LogType, std::string_view) {});
-        listener_ = Log::MessageEvent::CallbackType::FromFunctor(
-            [this](const std::string& text, const std::string&, LogType type) {
-                messages.push_back({type, text});
-            },
-            this);
-        Log::messageReceived().AddListener(listener_);
+        log_.Start();
         DeviceProfile profile;
         profile.SetFolders(temp.path() + "/pkg", temp.path() + "/data");
         profile.CreateDataFolders();
@@ -56,7 +49,6 @@ protected:
         Runtime::Reset();
         Http::SetBackend(nullptr);
         Dispatcher::Clear();
-        Log::messageReceived().RemoveListener(listener_);
         Log::SetWriter({});
         DramSel::CarvoskRuntime::PathUtil::ResetInstance();
         FileRecordMgr::ResetInstance();
@@ -88,13 +80,7 @@ protected:
 
     // Messages of one type, in order.
     std::vector<std::string> Logged(LogType type) const {
-        std::vector<std::string> texts;
-        for (const auto& message : messages) {
-            if (message.type == type) {
-                texts.push_back(message.text);
-            }
-        }
-        return texts;
+        return log_.Logged(type);
     }
     bool WasLogged(LogType type, const std::string& text) const {
         for (const auto& message : messages) {
@@ -108,10 +94,9 @@ protected:
     TempFolder temp;
     std::string streaming;
     std::string persistent;
-    std::vector<LogMessage> messages;
+    test_support::LogRecorder log_;
+    std::vector<LogMessage>& messages = log_.messages;
 
-private:
-    Log::MessageEvent::CallbackType listener_;
 };
 
 }  // namespace engine
