@@ -105,6 +105,13 @@ protected:
     static void Addresses(DownloadMgr* group, std::vector<std::string> addresses) {
         group->cdnURLArr = std::make_shared<std::vector<std::string>>(std::move(addresses));
     }
+    // Points the group at the hosts, gives it the server's version and starts its check.
+    static void StartCheck(DownloadMgr* group, std::vector<std::string> addresses,
+                           const System::Version& server, const std::string& entry) {
+        Addresses(group, std::move(addresses));
+        group->SetV(server, entry);
+        group->CheckD();
+    }
     std::vector<size_t> RequestHosts() const {
         std::vector<size_t> hosts;
         for (const auto& request : cdn->log()) {

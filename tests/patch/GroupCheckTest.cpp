@@ -67,9 +67,7 @@ TEST_F(GroupCheckTest, TheVersionsDecideTheUpdateTypeAndWhetherTheListIsFetched)
 TEST_F(GroupCheckTest, AnUnreadableShippedVersionFailsWithCodeOneAfterFiveAttempts) {
     StartCdn(1);
     DownloadMgr* group = MakeGroup("DEFAULT_RES", "not a version");
-    Addresses(group, Bases());
-    group->SetV(Version(1, 2, 3), kEntry);
-    group->CheckD();
+    StartCheck(group, Bases(), Version(1, 2, 3), kEntry);
     ASSERT_TRUE(RunCheck(group));
     EXPECT_EQ(group->state, DownloadState::CheckFailure);
     EXPECT_EQ(group->errorCode, 1);
@@ -81,9 +79,7 @@ TEST_F(GroupCheckTest, AnUnreadableShippedVersionFailsWithCodeOneAfterFiveAttemp
 TEST_F(GroupCheckTest, FailedFetchesRotateAcrossTheHostsThenFailWithCodeTwo) {
     StartCdn(3);  // nothing served: every host answers 404
     DownloadMgr* group = MakeGroup("DEFAULT_RES", "1.2.3");
-    Addresses(group, Bases());
-    group->SetV(Version(1, 2, 3), kEntry);
-    group->CheckD();
+    StartCheck(group, Bases(), Version(1, 2, 3), kEntry);
     ASSERT_TRUE(RunCheck(group));
     EXPECT_EQ(group->state, DownloadState::CheckFailure);
     EXPECT_EQ(group->errorCode, 2);
@@ -106,9 +102,7 @@ TEST_F(GroupCheckTest, HostsWithoutAListenerRotateTheSameWay) {
     const std::vector<std::string> bases = Bases();
     cdn->Stop();
     DownloadMgr* group = MakeGroup("DEFAULT_RES", "1.2.3");
-    Addresses(group, bases);
-    group->SetV(Version(1, 2, 3), kEntry);
-    group->CheckD();
+    StartCheck(group, bases, Version(1, 2, 3), kEntry);
     ASSERT_TRUE(RunCheck(group));
     EXPECT_EQ(group->errorCode, 2);
     std::vector<std::string> expected;
@@ -123,9 +117,7 @@ TEST_F(GroupCheckTest, AHostDownMovesTheNextAttemptToTheNextHost) {
     StartCdn(2);
     cdn->StopHost(0);
     DownloadMgr* group = MakeGroup("DEFAULT_RES", "1.2.3");
-    Addresses(group, Bases());
-    group->SetV(Version(1, 2, 3), kEntry);
-    group->CheckD();
+    StartCheck(group, Bases(), Version(1, 2, 3), kEntry);
     ASSERT_TRUE(RunCheck(group));
     EXPECT_EQ(group->state, DownloadState::CheckToUpdate);
     EXPECT_EQ(group->_currentLine, 1);
@@ -137,9 +129,7 @@ TEST_F(GroupCheckTest, AMalformedServerListIsFetchedFiveTimesFromOneHostThenCode
     Served(kEntry, "a,1\n");
     StartCdn(3);
     DownloadMgr* group = MakeGroup("DEFAULT_RES", "1.2.3");
-    Addresses(group, Bases());
-    group->SetV(Version(1, 2, 3), kEntry);
-    group->CheckD();
+    StartCheck(group, Bases(), Version(1, 2, 3), kEntry);
     ASSERT_TRUE(RunCheck(group));
     EXPECT_EQ(group->state, DownloadState::CheckFailure);
     EXPECT_EQ(group->errorCode, 3);
@@ -155,9 +145,7 @@ TEST_F(GroupCheckTest, AHostThatNeverAnswersFailsAfterTheStallLimit) {
     StartCdn(2, {hang});
     DownloadMgr* group = MakeGroup("DEFAULT_RES", "1.2.3");
     group->hashListStallLimit = std::chrono::milliseconds(300);
-    Addresses(group, Bases());
-    group->SetV(Version(1, 2, 3), kEntry);
-    group->CheckD();
+    StartCheck(group, Bases(), Version(1, 2, 3), kEntry);
     ASSERT_TRUE(RunCheck(group));
     EXPECT_EQ(group->state, DownloadState::CheckToUpdate);
     EXPECT_EQ(RequestHosts(), (std::vector<size_t>{0, 1}));
@@ -212,9 +200,7 @@ TEST_F(GroupCheckTest, ACompareDeletesTheOldFilesAndRewritesTheCachedList) {
     temp.Write("data/files/AssetBundles/old/stuck/inside", "a folder cannot be removed");
     CachedList(group, HashLine("old/gone", "gone") + "\n" + same + "\n" +
                           HashLine("old/stuck", "x") + "\n");
-    Addresses(group, Bases());
-    group->SetV(Version(1, 2, 3), kEntry);
-    group->CheckD();
+    StartCheck(group, Bases(), Version(1, 2, 3), kEntry);
     ASSERT_TRUE(RunCheck(group));
     EXPECT_EQ(group->state, DownloadState::CheckToUpdate);
     EXPECT_TRUE(group->toDelete->empty());
@@ -238,9 +224,7 @@ TEST_F(GroupCheckTest, ACompareThatDeletesEveryCachedEntryDeletesTheCachedList) 
     DownloadMgr* group = MakeGroup("DEFAULT_RES", "1.2.3", same + "\n");
     temp.Write("data/files/AssetBundles/old/gone", "gone");
     CachedList(group, HashLine("old/gone", "gone") + "\n");
-    Addresses(group, Bases());
-    group->SetV(Version(1, 2, 3), kEntry);
-    group->CheckD();
+    StartCheck(group, Bases(), Version(1, 2, 3), kEntry);
     ASSERT_TRUE(RunCheck(group));
     EXPECT_EQ(group->state, DownloadState::CheckToUpdate);
     EXPECT_TRUE(group->toUpdate->empty());
@@ -260,9 +244,7 @@ TEST_F(GroupCheckTest, CachedPathsOutsideTheBundleFolderAreNeverDeleted) {
     const std::string absolute = temp.Write("outside/absolute", "keep me too");
     CachedList(group, "../sentinel,5," + engine::Md5Hex("abcde") + "\n" + same + "\n" + absolute +
                           ",5," + engine::Md5Hex("abcde") + "\n");
-    Addresses(group, Bases());
-    group->SetV(Version(1, 2, 3), kEntry);
-    group->CheckD();
+    StartCheck(group, Bases(), Version(1, 2, 3), kEntry);
     ASSERT_TRUE(RunCheck(group));
     EXPECT_EQ(group->state, DownloadState::CheckToUpdate);
     EXPECT_TRUE(Exists(sentinel));
@@ -352,9 +334,7 @@ TEST_F(GroupCheckTest, ABlockedRewriteLeavesTheOldListAndFailsTheCheckWithCodeTh
     temp.Write("data/files/AssetBundles/b", "b");
     Served(kEntry, HashLine("b", "b") + "\n");
     StartCdn(2);
-    Addresses(group, Bases());
-    group->SetV(Version(1, 2, 3), kEntry);
-    group->CheckD();
+    StartCheck(group, Bases(), Version(1, 2, 3), kEntry);
     ASSERT_TRUE(RunCheck(group));
     EXPECT_EQ(group->state, DownloadState::CheckFailure);
     EXPECT_EQ(group->errorCode, 3);
@@ -374,9 +354,7 @@ TEST_F(GroupCheckTest, TheRequestReportsTheHashListTransferWhileItRuns) {
     DownloadMgr* group = MakeGroup("DEFAULT_RES", "1.2.3", "");
     EXPECT_EQ(group->GetWebReqProgress(), 0.0);
     EXPECT_EQ(group->GetWebReqSize(), 0.0);
-    Addresses(group, Bases());
-    group->SetV(Version(1, 2, 3), kEntry);
-    group->CheckD();
+    StartCheck(group, Bases(), Version(1, 2, 3), kEntry);
     ASSERT_TRUE(cdn->WaitForHeld(1));
     ASSERT_TRUE(engine::testing::PollUntil([&] { return group->GetWebReqSize() >= 1000.0; },
                                            [] { engine::FrameLoop::Step(0.2f); }));
@@ -410,7 +388,7 @@ TEST_F(GroupCheckTest, TheUpdateSettingsAssetSetsEveryGroupsHashListStallLimit) 
     }
     engine::Runtime::Reset();
 
-    for (const std::string& bad :
+    for (const char* bad :
          {R"({"hashListStallLimitSeconds": 0})", R"({"hashListStallLimitSeconds": "30"})"}) {
         Resource("CKCaches/UpdateSettings.asset", bad);
         Wake();
