@@ -32,7 +32,7 @@ struct CdnFaultRule {
     std::string path;
     CdnFault fault;
     // The next N matching requests; none: every one.
-    std::optional<std::uint64_t> count;
+    std::optional<std::uint64_t> count{};
 
     bool Matches(std::size_t requestHost, std::string_view requestPath) const;
 };

@@ -30,9 +30,9 @@ constexpr std::size_t kChunk = 64 * 1024;
 
 struct Answer {
     int status = 200;
-    std::string code;  // error <Code>
-    std::vector<std::pair<std::string, std::string>> headers;
-    std::string body;
+    std::string code{};  // error <Code>
+    std::vector<std::pair<std::string, std::string>> headers{};
+    std::string body{};
     bool headOnly = false;  // HEAD: Content-Length of `body`, no body
 };
 

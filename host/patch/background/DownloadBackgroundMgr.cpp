@@ -239,8 +239,9 @@ bool DownloadBackgroundMgr::RecordFile(const std::shared_ptr<DownloadMgr>& group
     return true;
 }
 
+// The MD5 the library reports is not used: the file is hashed here and compared with the line's.
 void DownloadBackgroundMgr::SingleTaskEvent(int32_t result, const std::string& filePath,
-                                            int64_t size, const std::string& md5,
+                                            int64_t size, const std::string& /*md5*/,
                                             const std::string& msg) {
     if (result != DOWNLOAD_SUCCESS && result != DOWNLOAD_FAIL) {
         return;
