@@ -87,12 +87,19 @@ TEST_F(GroupFileArrayTest, NamedFilesArriveFromTheLastToTheFirstWithTheirProgres
     EXPECT_EQ(targets,
               (std::vector<std::string>{"/android/resource/" + c[2], "/android/resource/" + b[2],
                                         "/android/resource/" + a[2]}));
-    // Each file reports before it is done; its bytes so far are those of the files before it.
+    // Each file reports before it is done; its bytes so far are those of the files before it
+    // and its own share (a loopback transfer may be through by the first report).
     const auto first = FirstReports();
     ASSERT_EQ(first.size(), 3u);
-    EXPECT_EQ(first.at("ui/c").done, 0.0);
-    EXPECT_EQ(first.at("ui/b").done, 60000.0);
-    EXPECT_EQ(first.at("ui/a").done, 60200.0);
+    struct Share {
+        const char* path;
+        double before, size;
+    };
+    for (const Share& share : {Share{"ui/c", 0, 60000}, Share{"ui/b", 60000, 200},
+                               Share{"ui/a", 60200, 100}}) {
+        const Progress& report = first.at(share.path);
+        EXPECT_DOUBLE_EQ(report.done, share.before + share.size * report.file) << share.path;
+    }
     for (const Progress& report : progress) {
         EXPECT_EQ(report.total, 60300.0);
     }
