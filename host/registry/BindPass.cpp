@@ -5,6 +5,7 @@
 #include "host/registry/LuaBinder.h"
 #include "host/bindings/StubWrap.h"
 #include "host/bindings/common/SystemVersionWrap.h"
+#include "host/bindings/engine/CurveWraps.h"
 #include "host/bindings/engine/EngineWraps.h"
 #include "host/bindings/lazy/LazyClassWraps.h"
 #include "host/bindings/net/NetWraps.h"
@@ -16,6 +17,7 @@
 #include "host/bindings/shell/ResourceWraps.h"
 #include "host/bindings/shell/UtilityWraps.h"
 #include "host/bindings/toolkit/ToolkitWraps.h"
+#include "host/bindings/ui/CarouselWraps.h"
 #include "host/bindings/ui/InputWraps.h"
 #include "host/bindings/ui/WidgetWraps.h"
 #include "platform/core/Animation.h"
@@ -132,6 +134,9 @@ const BindStep kPass[] = {
     Wrap(&AutoRegisterPhysics2DItemWrap::Register),
     Wrap(&SmoothRotateObjectWrap::Register),
     Wrap(&BaseResourceMgrWrap::Register),
+    Wrap(&CircleListWrap::Register),
+    Wrap(&EnhanceItemWrap::Register),
+    Wrap(&EnhancelScrollViewWrap::Register),
 
     Open("engine"),
     Wrap(&engine_ObjectWrap::Register),
@@ -176,6 +181,8 @@ const BindStep kPass[] = {
     Wrap(&engine_SpriteRendererWrap::Register),
     Wrap(&engine_ParticleSystemWrap::Register),
     Wrap(&engine_MinMaxCurveWrap::Register),
+    Wrap(&engine_AnimationCurveWrap::Register),
+    Wrap(&engine_KeyframeWrap::Register),
     Wrap(&engine_LODGroupWrap::Register),
     Wrap(&engine_LODWrap::Register),
     Wrap(&engine_RectTransformWrap::Register),

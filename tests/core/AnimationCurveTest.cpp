@@ -10,6 +10,7 @@
 #include "platform/core/Errors.h"
 #include "platform/render/Animator.h"
 #include "tests/core/EngineFixture.h"
+#include "tests/support/DocExamples.h"
 
 namespace engine {
 namespace {
@@ -101,13 +102,24 @@ TEST(AnimationCurveTest, TemplateFormRoundTripsAndRejectsBadInput) {
     }
 }
 
+TEST(AnimationCurveTest, TheFormatPagesExampleLoadsAsItSays) {
+    const auto blocks = test_support::FencedBlocks(
+        std::string(GAMEHOST_SOURCE_DIR) + "/docs/formats.md", "json example=curve");
+    ASSERT_EQ(blocks.size(), 1u);
+    auto curve = AnimationCurve::FromJson(nlohmann::json::parse(blocks[0]));
+    EXPECT_EQ(curve->length(), 3);
+    EXPECT_FLOAT_EQ(curve->Evaluate(0.5f), 1.0f);
+    EXPECT_FLOAT_EQ(curve->Evaluate(1.5f), curve->Evaluate(0.5f));  // looped after the end
+    EXPECT_FLOAT_EQ(curve->Evaluate(-3.0f), 0.0f);                  // clamped before the start
+}
+
 class AnimatorTest : public testing::EngineTest {};
 
 TEST_F(AnimatorTest, RecordsThePlayAndSpeedItWasToldAndHashesNames) {
     EXPECT_EQ(Animator::StringToHash(""), static_cast<int32_t>(2166136261u));
     // FNV-1a of "a": (2166136261 ^ 0x61) * 16777619 mod 2^32 = 0xe40c292c.
     EXPECT_EQ(Animator::StringToHash("a"), static_cast<int32_t>(0xe40c292cu));
-    EXPECT_NE(Animator::StringToHash("scroll"), Animator::StringToHash("Scroll"));
+    EXPECT_EQ(Animator::StringToHash("scroll"), -582041044);  // as docs/ui.md gives it
 
     auto object = SceneObject::Create("cell");
     auto* animator = object->AddComponent<Animator>();
