@@ -165,6 +165,7 @@ TEST_F(CircleListTest, ATweenedTurnTakesTheShorterWayAndEndsWithOneReport) {
     EXPECT_TRUE(turned.empty());
     StepFrame(0.15f);
     EXPECT_NEAR(list->CalculateItemRealAngle(Item(1)), 0.0f, 1e-3f);
+    EXPECT_EQ(turned.size(), 1u);  // done after TimeOnAutoRotateEndDrag
     Run(1.0f);
     ASSERT_EQ(turned.size(), 1u);
     EXPECT_EQ(turned[0].index, 1);

@@ -105,6 +105,10 @@ void FSView::LoadFields(const nlohmann::json& fields) {
     ReadReference(fields, "scrollPositionController", scrollPositionController);
 }
 
+nlohmann::json FSView::SaveFields() const {
+    return {{"Loop", loop}, {"CellInterval", cellInterval}, {"CellOffset", cellOffset}};
+}
+
 void FSScene::Register() {
     engine::ComponentRegistry::Register<FSScene>(kTypeName);
 }

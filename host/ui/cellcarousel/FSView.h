@@ -41,6 +41,7 @@ public:
     // {"Loop", "CellInterval", "CellOffset", "CellPrefab" (reference to the cell template),
     // "CellContainer" (reference), "scrollPositionController" (reference)}, optional.
     void LoadFields(const nlohmann::json& fields) override;
+    nlohmann::json SaveFields() const override;
 
 private:
     middleware::scrollview::ScrollPositionController& Controller() const;
