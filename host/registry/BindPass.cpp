@@ -3,6 +3,7 @@
 #include "host/callbacks/CallbackConstructors.h"
 #include "host/callbacks/CallbackRowTypes.h"
 #include "host/registry/LuaBinder.h"
+#include "host/ui/EnhancelScrollView.h"
 #include "host/bindings/StubWrap.h"
 #include "host/bindings/common/SystemVersionWrap.h"
 #include "host/bindings/engine/CurveWraps.h"
@@ -58,6 +59,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/SkinWeights.h"
+#include "platform/ui/RectTransform.h"
 
 namespace {
 
@@ -583,6 +585,8 @@ const BindStep kPass[] = {
     Wrap(&CollectionWrap<gen::Dictionary<std::string, std::vector<std::string>>, "Dictionary_string_strings">::Register),
     Wrap(&CollectionWrap<gen::Dictionary<std::string, std::shared_ptr<dt::DownloadListInfo>>, "Dictionary_string_Velmorant_DownloadTool_DownloadListInfo">::Register),
     Wrap(&CollectionWrap<gen::HashSet<std::string>, "HashSet_string">::Register),
+    Wrap(&CollectionWrap<gen::List<engine::Handle<engine::RectTransform>>, "List_engine_RectTransform">::Register),
+    Wrap(&CollectionWrap<gen::List<engine::Handle<EnhanceItem>>, "List_EnhanceItem">::Register),
     Close(),  // Generic
     Close(),  // Collections
     Close(),

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/callbacks/CallbackTypes.h"
+#include "platform/core/Collections.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/ui/EventData.h"
@@ -25,7 +26,7 @@ public:
     using FinishInit = callbacks::CircleList_FinishInit;
     using FinishRotateToFace = callbacks::CircleList_FinishRotateToFace;
     // The item list, shared with the scripts (a change made through either is seen by both).
-    using ItemList = std::vector<engine::Handle<engine::RectTransform>>;
+    using ItemList = System::Collections::Generic::List<engine::Handle<engine::RectTransform>>;
 
     int32_t ItemCount = 0;
     engine::Handle<engine::RectTransform> ItemRectTpl;  // must carry a button

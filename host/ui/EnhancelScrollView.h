@@ -10,6 +10,7 @@
 
 #include "host/callbacks/CallbackTypes.h"
 #include "platform/core/AnimationCurve.h"
+#include "platform/core/Collections.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
@@ -44,7 +45,7 @@ public:
 
     using CenterClick = callbacks::EnhancelScrollView_CenterClick;
     // Shared with the scripts, as the list itself.
-    using ItemList = std::vector<engine::Handle<EnhanceItem>>;
+    using ItemList = System::Collections::Generic::List<engine::Handle<EnhanceItem>>;
 
     std::shared_ptr<engine::AnimationCurve> scaleCurve;
     std::shared_ptr<engine::AnimationCurve> positionCurve;

@@ -78,6 +78,18 @@ TEST_F(CarouselBindingsTest, ScriptFunctionsBecomeTheCarouselsCallbackTypes) {
     )");
     EXPECT_FALSE(list->onRotateToFace.empty());
     EXPECT_EQ(list->ItemTransformList()->size(), 3u);
+    // The list is the host's own: a script's removal shortens the carousel's list.
+    Run(R"(
+        local items = list.ItemTransformList
+        assert(items.Count == 3 and items[2] ~= nil)
+        local first = items[0]
+        assert(items:Remove(first) and items.Count == 2)
+        local more = System.Collections.Generic.List_engine_RectTransform.New()
+        more:Add(first)
+        list:BatchAddItem(more)
+        assert(list.ItemTransformList[2] == first)
+    )");
+    EXPECT_EQ(list->ItemTransformList()->size(), 3u);
     // A plain function assigned to the field is converted to the field's type.
     Run("list.onRotateToFace = function(i, rt) plain = i end");
     list->onRotateToFace(2, nullptr);
@@ -138,6 +150,13 @@ TEST_F(CarouselBindingsTest, TheCurveCarouselsInstanceCurvesAndItemsFromScripts)
     EXPECT_TRUE(item->inRightArea);
     EXPECT_NE(ErrorOf("engine.AnimationCurve.New():RemoveKey(0)").find("outside the bounds"),
               std::string::npos);
+    StepFrame(0.05f);  // the view starts and collects its item
+    Run(R"(
+        local items = EnhancelScrollView.GetInstance().scrollViewItems
+        assert(items.Count == 1 and items[0] == item)
+        items:Clear()
+    )");
+    EXPECT_TRUE(view->scrollViewItems->empty());
 }
 
 TEST_F(CarouselBindingsTest, TheUiPagesCarouselExamplesRun) {
