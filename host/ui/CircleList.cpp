@@ -83,8 +83,9 @@ void CircleList::Layout() {
         if (c >= kTwoPi) {
             c -= kTwoPi;
         }
-        const float mapped = c < kPi ? c * (k + (1.0f - k) * c / kPi)
-                                     : kTwoPi - (kTwoPi - c) * (k + (1.0f - k) * (kTwoPi - c) / kPi);
+        const float mapped = c < kPi
+                                 ? c * (k + (1.0f - k) * c / kPi)
+                                 : kTwoPi - (kTwoPi - c) * (k + (1.0f - k) * (kTwoPi - c) / kPi);
         const float px = -RadiusX * std::sin(mapped);
         const float py = -RadiusY * std::cos(mapped);
         item->set_anchoredPosition(
@@ -284,7 +285,8 @@ void CircleList::Init() {
         if (listener == nullptr) {
             throw engine::NullReferenceError();
         }
-        listener->onBeginDrag = EventTriggerListener_PointerCall::Bind(this, &CircleList::OnBeginDrag);
+        listener->onBeginDrag =
+            EventTriggerListener_PointerCall::Bind(this, &CircleList::OnBeginDrag);
         listener->onDrag = EventTriggerListener_PointerCall::Bind(this, &CircleList::OnDrag);
         listener->onEndDrag = EventTriggerListener_PointerCall::Bind(this, &CircleList::OnEndDrag);
     }

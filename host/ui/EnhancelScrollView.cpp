@@ -130,7 +130,8 @@ void EnhancelScrollView::Update() {
     }
     SortDepth();
     const float share = duration > 0.0f ? std::clamp(currentDuration / duration, 0.0f, 1.0f) : 1.0f;
-    horizontalValue = originHorizontalValue + (horizontalTargetValue - originHorizontalValue) * share;
+    horizontalValue =
+        originHorizontalValue + (horizontalTargetValue - originHorizontalValue) * share;
     UpdateEnhanceScrollView(horizontalValue);
 }
 
@@ -166,11 +167,12 @@ void EnhancelScrollView::UpdateEnhanceScrollView(float fValue) {
 }
 
 void EnhancelScrollView::SortDepth() {
-    std::stable_sort(textureTargets.begin(), textureTargets.end(), [](const auto& a, const auto& b) {
-        const float sa = a.get() ? a->localScale().x : 0.0f;
-        const float sb = b.get() ? b->localScale().x : 0.0f;
-        return sa < sb;
-    });
+    std::stable_sort(textureTargets.begin(), textureTargets.end(),
+                     [](const auto& a, const auto& b) {
+                         const float sa = a.get() ? a->localScale().x : 0.0f;
+                         const float sb = b.get() ? b->localScale().x : 0.0f;
+                         return sa < sb;
+                     });
     for (const auto& node : textureTargets) {
         if (engine::Transform* alive = node.get()) {
             alive->SetAsLastSibling();

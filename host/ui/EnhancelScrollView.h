@@ -52,7 +52,8 @@ public:
     float posCurveFactor = 500.0f;
     float yPositionValue = 46.0f;
     std::shared_ptr<ItemList> scrollViewItems;
-    std::vector<engine::Handle<engine::Transform>> textureTargets;  // the items' nodes, drawing order
+    std::vector<engine::Handle<engine::Transform>>
+        textureTargets;  // the items' nodes, drawing order
     engine::Handle<EnhanceItem> centerItem;
     bool canChangeItem = true;
     float dFactor = 0.2f;

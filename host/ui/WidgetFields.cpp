@@ -27,8 +27,8 @@ void ReadFloat(const nlohmann::json& fields, const char* key, float& out) {
     if (it == fields.end()) {
         return;
     }
-    std::optional<float> value = it->is_number() ? engine::FiniteFloat(it->get<double>())
-                                                 : std::nullopt;
+    std::optional<float> value =
+        it->is_number() ? engine::FiniteFloat(it->get<double>()) : std::nullopt;
     if (!value) {
         throw engine::ArgumentError(Named(key, "must be a finite number"));
     }

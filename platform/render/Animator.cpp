@@ -38,7 +38,8 @@ void Animator::LoadFields(const nlohmann::json& fields) {
         throw ArgumentError("Animator fields must be a JSON object");
     }
     if (auto it = fields.find("speed"); it != fields.end()) {
-        std::optional<float> speed = it->is_number() ? FiniteFloat(it->get<double>()) : std::nullopt;
+        std::optional<float> speed =
+            it->is_number() ? FiniteFloat(it->get<double>()) : std::nullopt;
         if (!speed) {
             throw ArgumentError("field \"speed\" must be a finite number");
         }

@@ -95,9 +95,9 @@ TEST(AnimationCurveTest, TemplateFormRoundTripsAndRejectsBadInput) {
     EXPECT_TRUE(std::isinf(curve->keys()[2].outTangent));
     auto copy = AnimationCurve::FromJson(curve->ToJson());
     EXPECT_NEAR(copy->Evaluate(3.5f), 1.125f, 1e-5f);
-    for (const char* bad : {R"([])", R"({"keys": 3})", R"({"keys": [[0, 1, 2]]})",
-                            R"({"keys": [[0, "a", 0, 0]]})", R"({"keys": [[1e300, 0, 0, 0]]})",
-                            R"({"preWrapMode": 3})", R"({"postWrapMode": 1.5})"}) {
+    for (const char* bad :
+         {R"([])", R"({"keys": 3})", R"({"keys": [[0, 1, 2]]})", R"({"keys": [[0, "a", 0, 0]]})",
+          R"({"keys": [[1e300, 0, 0, 0]]})", R"({"preWrapMode": 3})", R"({"postWrapMode": 1.5})"}) {
         EXPECT_THROW(AnimationCurve::FromJson(nlohmann::json::parse(bad)), ArgumentError) << bad;
     }
 }

@@ -118,7 +118,8 @@ protected:
         Canvas* canvas = MakeCanvas();
         // A 400 x 200 viewport in the middle of the 800 x 600 screen: 100 pixels are a quarter
         // of an index.
-        controller = MakeRect<ScrollPositionController>("viewport", canvas->transform(), {400, 200});
+        controller =
+            MakeRect<ScrollPositionController>("viewport", canvas->transform(), {400, 200});
         controller->sceneObject()->AddComponent<Image>();
         controller->SetDataCount(5);
         controller->OnUpdatePosition(ScrollPositionController::PositionChanged::FromFunctor(

@@ -27,7 +27,8 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         engine::Canvas* canvas = MakeCanvas();
-        controller = MakeRect<ScrollPositionController>("viewport", canvas->transform(), {400, 200});
+        controller =
+            MakeRect<ScrollPositionController>("viewport", canvas->transform(), {400, 200});
         controller->sceneObject()->AddComponent<engine::Image>();
         // The cell template: inactive, with its clip player and button.
         auto* cellRect = MakeRect("cell", canvas->transform(), {80, 80});

@@ -100,10 +100,10 @@ TEST_F(CircleListTest, FourItemsSitAtTheFourSidesWithScalesAndAlphasByAngle) {
     struct Case {
         Vector2 at;
         float scale, alpha;
-    } cases[] = {{{0, -200}, 1.0f, 1.0f},     // front: bottom
-                 {{-300, 0}, 0.6f, 0.5f},     // left
-                 {{0, 200}, 0.2f, 0.0f},      // back: top
-                 {{300, 0}, 0.6f, 0.5f}};     // right
+    } cases[] = {{{0, -200}, 1.0f, 1.0f},  // front: bottom
+                 {{-300, 0}, 0.6f, 0.5f},  // left
+                 {{0, 200}, 0.2f, 0.0f},   // back: top
+                 {{300, 0}, 0.6f, 0.5f}};  // right
     for (int i = 0; i < 4; ++i) {
         const Vector2 at = Item(i)->anchoredPosition();
         EXPECT_NEAR(at.x, cases[i].at.x, 1e-3f) << i;
@@ -189,11 +189,11 @@ TEST_F(CircleListTest, DragsTurnTheRingOnlyPastTheStartDistance) {
 TEST_F(CircleListTest, TheDragEndChoosesTheNextItemFromTheSideItCameFrom) {
     struct Case {
         float theta;
-        float endX;  // the drag starts at 400
-        int index;   // -1: nothing turns
+        float endX;                // the drag starts at 400
+        int index;                 // -1: nothing turns
     } cases[] = {{0.0f, 420, -1},  // floor(4) + 1 = 5: no item
                  {0.1f, 420, 0},   // floor(3.94) + 1 = ItemCount: wraps to 0
-                 {2.0f, 420, 3},   {0.0f, 380, 3},  {2.0f, 380, 2}, {5.0f, 380, 0}};
+                 {2.0f, 420, 3},  {0.0f, 380, 3}, {2.0f, 380, 2}, {5.0f, 380, 0}};
     for (const Case& c : cases) {
         SetUp();
         list->ItemCount = 4;

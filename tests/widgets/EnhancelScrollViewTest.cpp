@@ -51,7 +51,9 @@ protected:
     }
 
     EnhanceItem& Item(EnhancelScrollView* view, int i) { return *(*view->scrollViewItems)[i]; }
-    float X(EnhancelScrollView* view, int i) { return Item(view, i).transform()->localPosition().x; }
+    float X(EnhancelScrollView* view, int i) {
+        return Item(view, i).transform()->localPosition().x;
+    }
     void Click(EnhancelScrollView* view, int i) {
         Item(view, i).GetComponent<engine::Button>()->onClick()->Invoke();
     }

@@ -40,14 +40,16 @@ void FSCell::Start() {
     rect->set_anchoredPosition3D({0.0f, 0.0f, 0.0f});
     UpdatePosition(0.0f);
     std::weak_ptr<engine::Object> self = weak_from_this();
-    Part(button, *this).onClick()->AddListener(engine::Callback<void()>::FromFunctor(
-        [self] {
-            auto cell = std::static_pointer_cast<FSCell>(self.lock());
-            if (cell && !cell->IsDestroyed()) {
-                cell->OnPressedCell();
-            }
-        },
-        this));
+    Part(button, *this)
+        .onClick()
+        ->AddListener(engine::Callback<void()>::FromFunctor(
+            [self] {
+                auto cell = std::static_pointer_cast<FSCell>(self.lock());
+                if (cell && !cell->IsDestroyed()) {
+                    cell->OnPressedCell();
+                }
+            },
+            this));
 }
 
 void FSCell::SetContext(std::shared_ptr<FSContext> newContext) {

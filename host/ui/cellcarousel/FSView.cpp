@@ -121,8 +121,7 @@ void FSScene::Start() {
     auto context = std::make_shared<FSContext>();
     // The demonstration only looks its number up; a screen would show it.
     context->OnUpdate = engine::Callback<void(FSCell*)>::FromFunctor(
-        [numbers](FSCell* cell) { (void)numbers->at(static_cast<size_t>(cell->DataIndex)); },
-        this);
+        [numbers](FSCell* cell) { (void)numbers->at(static_cast<size_t>(cell->DataIndex)); }, this);
     context->OnRemove = engine::Callback<void(FSCell*)>::FromFunctor([](FSCell*) {}, this);
     FSView* view = scrollView.get();
     if (view == nullptr) {

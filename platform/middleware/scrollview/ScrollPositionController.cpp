@@ -23,8 +23,8 @@ void ReadFloat(const nlohmann::json& fields, const char* key, float& out) {
     if (it == fields.end()) {
         return;
     }
-    std::optional<float> value = it->is_number() ? engine::FiniteFloat(it->get<double>())
-                                                 : std::nullopt;
+    std::optional<float> value =
+        it->is_number() ? engine::FiniteFloat(it->get<double>()) : std::nullopt;
     if (!value) {
         throw engine::ArgumentError(std::string("field \"") + key + "\" must be a finite number");
     }
@@ -211,8 +211,8 @@ void ScrollPositionController::Update() {
     if (auto_scrolling_) {
         scroll_elapsed_ += dt;
         const float t = std::clamp(scroll_elapsed_ / scroll_duration_, 0.0f, 1.0f);
-        float position = scroll_from_ + (scroll_to_ - scroll_from_) *
-                                            middleware::tween::Apply(scroll_easing_, t);
+        float position = scroll_from_ +
+                         (scroll_to_ - scroll_from_) * middleware::tween::Apply(scroll_easing_, t);
         if (t >= 1.0f) {
             auto_scrolling_ = false;
             position = scroll_to_;

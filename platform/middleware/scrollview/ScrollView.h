@@ -100,7 +100,8 @@ protected:
         std::vector<bool> used(cells_.size(), false);
         for (int k = 0; k < slots && count > 0; ++k) {
             const int index = static_cast<int>(first) + k;
-            const float at = static_cast<float>(cellOffset + (index - static_cast<double>(position)) * cellInterval);
+            const float at = static_cast<float>(
+                cellOffset + (index - static_cast<double>(position)) * cellInterval);
             if (at > 1.0f + 1e-6f || (!loop && (index < 0 || index >= count))) {
                 continue;
             }
