@@ -8,11 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "host/ui/CircleList.h"
 #include "host/ui/EnhancelScrollView.h"
+#include "host/ui/EventTriggerListener.h"
 #include "host/ui/WidgetTexts.h"
+#include "platform/assets/ObjectTreeReader.h"
 #include "platform/core/AnimationCurve.h"
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
+#include "tests/support/DocExamples.h"
 #include "tests/ui/UiFixture.h"
 
 namespace {
@@ -183,6 +189,66 @@ TEST_F(EnhancelScrollViewTest, UpdateScrollViewItemsPlacesAndScalesTheItem) {
     EXPECT_EQ(item->transform()->localScale(), engine::Vector3(0.5f, 0.5f, 1));
     EXPECT_EQ(item->targetPos, engine::Vector3(10, 46, 3));
     EXPECT_EQ(item->targetScale, engine::Vector3(0.5f, 0.5f, 1));
+}
+
+}  // namespace
+
+namespace {
+
+// Both carousels from the template of docs/ui.md: the fields, the curves and the reference to
+// the item template arrive; a bad curve fails the template with the field named.
+class CarouselTemplateTest : public engine::testing::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        engine::UiToolkit::RegisterComponents();
+        EventTriggerListener::Register();
+        CircleList::Register();
+        EnhancelScrollView::Register();
+        EnhanceItem::Register();
+    }
+    void TearDown() override {
+        UiTest::TearDown();
+        engine::ComponentRegistry::Clear();
+    }
+};
+
+TEST_F(CarouselTemplateTest, ThePagesTemplateBuildsBothCarousels) {
+    const auto blocks = test_support::FencedBlocks(GAMEHOST_SOURCE_DIR "/docs/ui.md",
+                                                   "json example=carousel-template", "Carousels");
+    ASSERT_EQ(blocks.size(), 1u);
+    auto tree = engine::BuildObjectTree(nlohmann::json::parse(blocks[0]), "carousel template");
+    auto scene = engine::SceneManager::GetActiveScene();
+    if (!scene) {
+        scene = engine::SceneManager::CreateScene("Main");
+    }
+    scene->Adopt(tree);
+    StepFrame(0.05f);
+
+    auto* view = engine::SceneObject::Find("Carousels/Curve")->GetComponent<EnhancelScrollView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->posCurveFactor, 400.0f);
+    ASSERT_EQ(view->scrollViewItems->size(), 3u);
+    // Item A at 0.5 + 0.25: x = 400 × (2 × 0.75 - 1), scale 0.75.
+    EnhanceItem& a = *(*view->scrollViewItems)[0];
+    EXPECT_NEAR(a.transform()->localPosition().x, 200.0f, 1e-3f);
+    EXPECT_NEAR(a.transform()->localScale().x, 0.75f, 1e-5f);
+
+    auto* ring = engine::SceneObject::Find("Carousels/Ring")->GetComponent<CircleList>();
+    ASSERT_NE(ring, nullptr);
+    ASSERT_NE(ring->ItemRectTpl.get(), nullptr);
+    ring->Init();
+    ASSERT_EQ(ring->ItemTransformList()->size(), 4u);
+    EXPECT_NEAR((*ring->ItemTransformList())[1]->anchoredPosition().x, -300.0f, 1e-3f);
+
+    const auto bad = nlohmann::json::parse(R"({"name": "Bad", "components": [
+        {"type": "EnhancelScrollView", "fields": {"scaleCurve": {"keys": [[0, 1]]}}}]})");
+    try {
+        engine::BuildObjectTree(bad, "bad template");
+        FAIL() << "the template loaded";
+    } catch (const std::exception& error) {
+        EXPECT_NE(std::string(error.what()).find("scaleCurve"), std::string::npos) << error.what();
+    }
 }
 
 }  // namespace
