@@ -352,6 +352,21 @@ void CircleList::Update() {
     }
 }
 
+void CircleList::OnDestroy() {
+    auto* listener = GetComponent<EventTriggerListener>();
+    if (listener == nullptr) {
+        return;
+    }
+    const auto ours = [this](EventTriggerListener_PointerCall& slot, auto method) {
+        if (slot == EventTriggerListener_PointerCall::Bind(this, method)) {
+            slot = {};
+        }
+    };
+    ours(listener->onBeginDrag, &CircleList::OnBeginDrag);
+    ours(listener->onDrag, &CircleList::OnDrag);
+    ours(listener->onEndDrag, &CircleList::OnEndDrag);
+}
+
 void CircleList::LoadFields(const nlohmann::json& fields) {
     using namespace widget_fields;
     if (!CheckObject(fields, kTypeName)) {

@@ -75,6 +75,8 @@ public:
     void Update() override;
     void OnEnable() override {}
     void OnDisable() override {}
+    // Takes its drag handlers out of the pointer relay, which outlives it on the same object.
+    void OnDestroy() override;
 
     // The drag handlers Init puts into the pointer relay.
     void OnBeginDrag(std::shared_ptr<engine::SceneObject> go,

@@ -271,6 +271,16 @@ TEST_F(CircleListTest, AutoRotationRunsOnTheUnscaledTime) {
     EXPECT_NEAR(list->AddToRotateAngle(7.0f), 2 * kPi - 0.025f + 7.0f - 2 * 2 * kPi, 1e-5f);
 }
 
+TEST_F(CircleListTest, DestroyingTheCarouselTakesItsHandlersOutOfTheRelay) {
+    list->Init();
+    EXPECT_FALSE(listener->onDrag.empty());
+    engine::Object::DestroyImmediate(list);
+    EXPECT_TRUE(listener->onBeginDrag.empty());
+    EXPECT_TRUE(listener->onDrag.empty());
+    EXPECT_TRUE(listener->onEndDrag.empty());
+    Drag(400, 500);  // reaches nothing
+}
+
 TEST_F(CircleListTest, AnEmptyCarouselLaysOutNothingAndMissingPartsRaise) {
     list->Init();  // no items: nothing to lay out
     EXPECT_TRUE(list->ItemTransformList()->empty());
