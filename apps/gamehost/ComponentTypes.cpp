@@ -31,9 +31,12 @@
 #include "host/shell/debug/ShowFps.h"
 #include "host/shell/web/WWWLoader.h"
 #include "host/ui/BlurOptimized.h"
+#include "host/ui/CircleList.h"
+#include "host/ui/EnhancelScrollView.h"
 #include "host/ui/EventTriggerListener.h"
 #include "host/ui/GlobalClickEventMgr.h"
 #include "host/ui/SplashPanel.h"
+#include "host/ui/cellcarousel/FSView.h"
 #include "host/ui/input/InputWidgets.h"
 #include "platform/android/DiskspaceUtil.h"
 #include "platform/android/Player.h"
@@ -42,9 +45,11 @@
 #include "platform/device/DeviceProfile.h"
 #include "platform/device/Input.h"
 #include "platform/middleware/ar/ArComponents.h"
+#include "platform/middleware/scrollview/ScrollPositionController.h"
 #include "platform/middleware/tween/Tween.h"
 #include "platform/physics/MouseEvents.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LODGroup.h"
 #include "platform/ui/UiToolkit.h"
@@ -55,6 +60,8 @@ void RegisterComponentTypes() {
     // Platform
     engine::Camera::Register();
     engine::LODGroup::Register();
+    engine::Animator::Register();
+    middleware::scrollview::ScrollPositionController::Register();
     engine::UiToolkit::RegisterComponents();
     engine::Physics2D::RegisterComponents();
     middleware::ar::RegisterComponents();
@@ -73,6 +80,13 @@ void RegisterComponentTypes() {
     EventTriggerListener::Register();
     GlobalClickEventMgr::Register();
     input_widgets::RegisterComponents();
+    // The carousels: elliptic, curve (with its items) and the cell carousel's parts.
+    CircleList::Register();
+    EnhancelScrollView::Register();
+    EnhanceItem::Register();
+    FSView::Register();
+    FSCell::Register();
+    FSScene::Register();
     engine::ComponentRegistry::Register<GameMain>(GameMain::kTypeName);
     engine::ComponentRegistry::Register<LuaScriptMgr>("LuaScriptMgr");
     engine::ComponentRegistry::Register<VersionMgr>(VersionMgr::kTypeName);

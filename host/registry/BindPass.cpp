@@ -3,8 +3,10 @@
 #include "host/callbacks/CallbackConstructors.h"
 #include "host/callbacks/CallbackRowTypes.h"
 #include "host/registry/LuaBinder.h"
+#include "host/ui/EnhancelScrollView.h"
 #include "host/bindings/StubWrap.h"
 #include "host/bindings/common/SystemVersionWrap.h"
+#include "host/bindings/engine/CurveWraps.h"
 #include "host/bindings/engine/EngineWraps.h"
 #include "host/bindings/lazy/LazyClassWraps.h"
 #include "host/bindings/net/NetWraps.h"
@@ -16,11 +18,16 @@
 #include "host/bindings/shell/ResourceWraps.h"
 #include "host/bindings/shell/UtilityWraps.h"
 #include "host/bindings/toolkit/ToolkitWraps.h"
+#include "host/bindings/ui/CarouselWraps.h"
 #include "host/bindings/ui/InputWraps.h"
 #include "host/bindings/ui/WidgetWraps.h"
+#include "host/patch/downloads/DownloadListInfo.h"
+#include "host/patch/groups/DownloadMgr.h"
 #include "platform/core/Animation.h"
+#include "platform/core/Collections.h"
 #include "platform/core/PlayableDirector.h"
 #include "platform/core/Version.h"
+#include "platform/lua/LuaCollectionBinding.h"
 #include "platform/middleware/btree/BehaviourTree.h"
 #include "platform/middleware/btree/BlackboardVariable.h"
 #include "platform/middleware/btree/EventData.h"
@@ -52,13 +59,18 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/SkinWeights.h"
+#include "platform/ui/RectTransform.h"
 
 namespace {
 
 using Kind = BindStep::Kind;
 using C = CallbackConstructors;
 using bindings::StubWrap;
+using engine::CollectionWrap;
 using engine::Object;
+namespace gen = System::Collections::Generic;
+namespace cr = DramSel::CarvoskRuntime;
+namespace dt = Velmorant::DownloadTool;
 namespace sk = middleware::skeleton;
 namespace vc = middleware::vcam;
 namespace md = middleware::media;
@@ -132,6 +144,9 @@ const BindStep kPass[] = {
     Wrap(&AutoRegisterPhysics2DItemWrap::Register),
     Wrap(&SmoothRotateObjectWrap::Register),
     Wrap(&BaseResourceMgrWrap::Register),
+    Wrap(&CircleListWrap::Register),
+    Wrap(&EnhanceItemWrap::Register),
+    Wrap(&EnhancelScrollViewWrap::Register),
 
     Open("engine"),
     Wrap(&engine_ObjectWrap::Register),
@@ -176,6 +191,8 @@ const BindStep kPass[] = {
     Wrap(&engine_SpriteRendererWrap::Register),
     Wrap(&engine_ParticleSystemWrap::Register),
     Wrap(&engine_MinMaxCurveWrap::Register),
+    Wrap(&engine_AnimationCurveWrap::Register),
+    Wrap(&engine_KeyframeWrap::Register),
     Wrap(&engine_LODGroupWrap::Register),
     Wrap(&engine_LODWrap::Register),
     Wrap(&engine_RectTransformWrap::Register),
@@ -559,6 +576,19 @@ const BindStep kPass[] = {
     Ctor("Action_middleware_btree_BlackboardVariable", &C::System_Action_middleware_btree_BlackboardVariable),
     Ctor("Action_middleware_btree_GraphOwner", &C::System_Action_middleware_btree_GraphOwner),
     Ctor("Action_middleware_btree_BehaviourTree_middleware_btree_NodeStatus", &C::System_Action_middleware_btree_BehaviourTree_middleware_btree_NodeStatus),
+    // The generic collections, one row per kind (a new element type is one more row).
+    Open("Collections"),
+    Open("Generic"),
+    Wrap(&CollectionWrap<gen::List<std::string>, "List_string">::Register),
+    Wrap(&CollectionWrap<gen::List<std::vector<std::string>>, "List_strings">::Register),
+    Wrap(&CollectionWrap<gen::List<std::shared_ptr<cr::DownloadMgr>>, "List_DramSel_CarvoskRuntime_DownloadMgr">::Register),
+    Wrap(&CollectionWrap<gen::Dictionary<std::string, std::vector<std::string>>, "Dictionary_string_strings">::Register),
+    Wrap(&CollectionWrap<gen::Dictionary<std::string, std::shared_ptr<dt::DownloadListInfo>>, "Dictionary_string_Velmorant_DownloadTool_DownloadListInfo">::Register),
+    Wrap(&CollectionWrap<gen::HashSet<std::string>, "HashSet_string">::Register),
+    Wrap(&CollectionWrap<gen::List<engine::Handle<engine::RectTransform>>, "List_engine_RectTransform">::Register),
+    Wrap(&CollectionWrap<gen::List<engine::Handle<EnhanceItem>>, "List_EnhanceItem">::Register),
+    Close(),  // Generic
+    Close(),  // Collections
     Close(),
 
     Open("DebugMgr"),

@@ -23,6 +23,12 @@ inline constexpr const char* kOnMove = "OnMove:";
 inline constexpr const char* kPoolDoubleRecycle =
     "Internal error. Trying to destroy object that is already released to pool.";
 
+// The curve carousel's complaints: an even item count (error), no slot matching the clicked
+// item (warning).
+inline constexpr const char* kEnhanceOddCount =
+    "item count is invaild,please set odd count! just support odd count.";
+inline constexpr const char* kEnhanceMoveIndexInvalid = "*****Move Index count is invalid.";
+
 // The font GameUITools.font looks for.
 inline constexpr const char* kDefaultFontName = "Arial";
 
