@@ -96,9 +96,32 @@ protected:
     fs::path Data(const std::string& name) const { return root_ / "data" / "files" / name; }
 
     // A run without limits: it must end by itself, through the scripts or a dialog.
-    e2e::ProgramResult Run() {
-        return e2e::RunProgram(GAMEHOST_EXE, {"--package", Package().string(), "--data",
-                                              (root_ / "data").string(), "--auto-confirm"});
+    e2e::ProgramResult Run(const std::string& data = "data") {
+        return e2e::RunProgram(GAMEHOST_EXE,
+                               {"--package", Package().string(), "--data", (root_ / data).string(),
+                                "--auto-confirm", "--log-level", "info"});
+    }
+    // What an update leaves in a data folder: every file below "AssetBundles" with its MD5, the
+    // cached lists' lines in order, the version files and the gateway state.
+    std::map<std::string, std::string> Snapshot(const std::string& data) const {
+        const fs::path files = root_ / data / "files";
+        std::map<std::string, std::string> snapshot;
+        for (const auto& entry : fs::recursive_directory_iterator(files / "AssetBundles")) {
+            if (entry.is_regular_file()) {
+                snapshot[fs::relative(entry.path(), files).string()] =
+                    engine::Md5OfFile(entry.path().string()).md5;
+            }
+        }
+        for (const auto& group : kGroups) {
+            std::string lines;
+            for (const auto& [path, line] : Lines(Read(files / group.shipped))) {
+                lines += path + "," + std::to_string(line.size) + "," + line.md5 + ";";
+            }
+            snapshot[group.shipped] = lines;
+            snapshot[group.version] = Read(files / group.version);
+        }
+        snapshot["version-s.txt"] = Read(files / "version-s.txt");
+        return snapshot;
     }
     // The CDN's lines of each group, from the content folder's index.
     static std::vector<std::map<std::string, Line>> ServerLists() {
@@ -211,6 +234,27 @@ TEST_F(UpdateRoad, TheFirstRunUpdatesAndTheSecondRequestsNothing) {
     EXPECT_EQ(ResourceRequestsSince(before), 0u);
     EXPECT_EQ(second.output.find("dialog: "), std::string::npos) << second.output;
     EXPECT_NE(second.output.find(kUpdatedWelcome), std::string::npos) << second.output;
+}
+
+// The background download, chosen by the reply's "dTag-1", leaves the data folder as the launch
+// download leaves it.
+TEST_F(UpdateRoad, TheBackgroundPathLeavesTheSameDataFolderAsTheLaunchPath) {
+    const auto launch = Run("launch");
+    ASSERT_EQ(launch.exitCode, 0) << launch.output;
+    ASSERT_NE(launch.output.find(kUpdatedWelcome), std::string::npos) << launch.output;
+    auto reply = servers_->reply();
+    reply.add_version("dTag-1");
+    servers_->gateway().SetReply(reply);
+    const auto background = Run("background");
+    ASSERT_EQ(background.exitCode, 0) << background.output;
+    EXPECT_NE(background.output.find(kUpdatedWelcome), std::string::npos) << background.output;
+    // The background download's end, which deletes its list file.
+    const std::string ended = "BGDownload File.Delete DownloadForBackgroundList";
+    EXPECT_EQ(launch.output.find(ended), std::string::npos) << launch.output;
+    EXPECT_NE(background.output.find(ended), std::string::npos) << background.output;
+    EXPECT_EQ(Snapshot("background"), Snapshot("launch"));
+    // The four downloaded files, both groups' lists and versions, the gateway state.
+    EXPECT_EQ(Snapshot("launch").size(), 4u + 2 * 2 + 1);
 }
 
 // A data folder whose "dependencies" no longer matches its line: the repair question with the
