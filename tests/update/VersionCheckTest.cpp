@@ -8,6 +8,7 @@
 #include "host/patch/version/NetConst.h"
 #include "host/patch/version/OSUtils.h"
 #include "host/patch/version/VersionConnTexts.h"
+#include "host/patch/version/VersionTexts.h"
 #include "host/sdk/DramselSdkMgr.h"
 #include "host/shell/scripthost/LuaScriptMgr.h"
 #include "platform/core/Time.h"
@@ -336,6 +337,22 @@ TEST_F(CheckTest, TheReplysScriptHashesAndBackgroundTagAreTakenOver) {
     engine::Object::DestroyImmediate(host.get());
 }
 
+// The free-host table converts nothing: the CDN list counts as converted at once, an empty one
+// with nothing to wait for.
+TEST_F(CheckTest, TheFreeHostTableCountsTheCdnListAsConvertedAtOnce) {
+    Road();
+    for (const auto& list : {Bases(), std::vector<std::string>{}}) {
+        SCOPED_TRACE(list.size());
+        carvosk->SetCdnUrlList(list);
+        FreeConnectMgr::Reset();
+        FreeConnectMgr::inst().ConvertFreeUrl();
+        EXPECT_EQ(FreeConnectMgr::inst().urls, list);
+        EXPECT_EQ(FreeConnectMgr::inst().total, static_cast<int>(list.size()));
+        EXPECT_EQ(FreeConnectMgr::inst().count, static_cast<int>(list.size()));
+        EXPECT_TRUE(FreeConnectMgr::inst().IsFinishAll());
+    }
+}
+
 // A restart with the entries kept asks no gateway: it waits for the free-host table, then
 // starts the update, which asks the size question.
 TEST_F(CheckTest, ARestartWithKeptEntriesWaitsForTheFreeHostsThenUpdatesWithoutAQuery) {
@@ -444,6 +461,70 @@ TEST_F(CheckTest, TheErrorDialogsRestartQuitOrOpenTheHomePage) {
     Press("cancel");
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(nexts, 0);
+}
+
+// The error table through the start-up update: each row's failure shows its dialog; confirm
+// starts the check again with the kept entries, which fails the same way; cancel quits.
+TEST_F(CheckTest, EachErrorRowShowsItsDialogConfirmRetriesAndCancelQuits) {
+    Road();
+    FreeSpace(5000);
+    CarvoskUpdater::Inst().IsAllowed(false);
+    versions->_updateCompleteFunc = engine::Callback<void()>::FromFunctor([this] { ++nexts; }, this);
+    const auto& t = Translation::Locale();
+    struct Row {
+        const char* code;
+        std::map<std::string, std::string> entries;
+        bool dropFile;  // a listed file the CDN no longer has
+        std::string text;
+    };
+    for (const Row& row :
+         {Row{"FETCH_VER_FAILED", {{"CHAR", kCharEntry}}, false, t.UPDATE_ERROR_FETCH_VER_FAILED},
+          Row{"HASH_CHECK_FAILED",
+              {{"DEFAULT_RES", kDefaultEntry}, {"CHAR", "$CHAR$9"}},
+              false,
+              t.VersionMgr_177},
+          Row{"DOWNLOAD_FAILED",
+              {{"DEFAULT_RES", kDefaultEntry}, {"CHAR", kCharEntry}},
+              true,
+              t.Download_Fail}}) {
+        SCOPED_TRACE(row.code);
+        for (const auto& group : groups) {
+            group->Clear();
+        }
+        if (row.dropFile) {
+            std::filesystem::remove(temp.path() + "/cdn/android/resource/" +
+                                    engine::Md5Hex(kChars[1].second));
+        }
+        versions->hashStrings = std::vector<std::string>{kDefaultEntry, kCharEntry};
+        versions->groupVerDict = row.entries;
+        const std::string logged = std::string("ErrorAction Code:") + row.code;
+        const int quitsBefore = quits;
+        versions->StartCheck();
+        ASSERT_TRUE(Until([] { return DialogShown(); }));
+        if (DialogText() != row.text) {
+            // The size question comes first when files are to be fetched.
+            EXPECT_EQ(DialogText(), VersionMgr::SizeQuestionText(3000 + 11 + 70000 + 4, 0));
+            Press("confirm");
+            ASSERT_TRUE(Until([] { return DialogShown(); }));
+        }
+        EXPECT_EQ(DialogText(), row.text);
+        EXPECT_EQ(Count(logged), 1u);
+        const size_t started = Count(version_texts::kCheckUpdateStarted);
+        Press("confirm");
+        EXPECT_EQ(Count(version_texts::kCheckUpdateStarted), started + 1);
+        EXPECT_EQ(quits, quitsBefore);
+        ASSERT_TRUE(Until([] { return DialogShown(); }));
+        if (row.dropFile) {
+            // The retry asks again for the one file that failed.
+            EXPECT_EQ(DialogText(), VersionMgr::SizeQuestionText(70000, 0));
+        } else {
+            EXPECT_EQ(DialogText(), row.text);
+            EXPECT_EQ(Count(logged), 2u);
+        }
+        Press("cancel");
+        EXPECT_EQ(quits, quitsBefore + 1);
+        EXPECT_EQ(nexts, 0);
+    }
 }
 
 // The scripts' one-shot fetch: the first entry's version, and nothing for a bad entry or a
