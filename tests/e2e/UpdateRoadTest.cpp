@@ -286,6 +286,54 @@ TEST_F(UpdateRoad, ABrokenDependenciesIsFetchedAgainAndTheRunQuitsBeforeTheScrip
     EXPECT_EQ(after.output.find("dialog: "), std::string::npos) << after.output;
 }
 
+// A first start with no stored preference and an optional group that has a version entry: the
+// main preference panel, then the optional groups' panel, and only then the size question.
+TEST_F(UpdateRoad, AFirstStartAsksBothPreferencePanelsBeforeTheSizeQuestion) {
+    // The content with a third group "CV" (optional, prefix "cv/"), and a package that knows it.
+    const fs::path content = root_ / "cdn";
+    fs::copy(Content(), content, fs::copy_options::recursive);
+    const std::string voice = "voice of the harbour keeper";
+    const std::string md5 = engine::Md5Hex(voice);
+    std::ofstream(content / "android" / "resource" / md5, std::ios::binary) << voice;
+    std::ofstream(content / "android" / "hash" / "$CV$2", std::ios::binary)
+        << "cv/keeper," << voice.size() << "," << md5 << "\n";
+    std::string index = Read(content / "index.json");
+    const auto last = index.rfind('}', index.rfind(']'));
+    ASSERT_NE(last, std::string::npos) << index;
+    index.insert(last + 1, R"(, {"platform": "android", "entry": "$CV$2"})");
+    std::ofstream(content / "index.json", std::ios::binary | std::ios::trunc) << index;
+    const fs::path groups = Package() / "resources" / "CKCaches";
+    std::ofstream(groups / "Groups" / "CV.asset", std::ios::binary)
+        << R"({"groupName": "CV", "isMajorRes": false, "prefix": "cv/",
+               "packageHashFileName": "hashes-cv.csv", "versionFileName": "version-cv.txt",
+               "hashNamePrefix": "$CV", "checkFileArr": []})";
+    std::string saveData = Read(groups / "SaveData.asset");
+    const auto paths = saveData.find("\"Assets/Resources/CKCaches/Groups/PAINTING.asset\"");
+    ASSERT_NE(paths, std::string::npos) << saveData;
+    saveData.insert(paths, "\"Assets/Resources/CKCaches/Groups/CV.asset\", ");
+    std::ofstream(groups / "SaveData.asset", std::ios::binary | std::ios::trunc) << saveData;
+    std::ofstream(Package() / "assets" / "hashes-cv.csv", std::ios::binary);
+    std::ofstream(Package() / "assets" / "version-cv.txt", std::ios::binary) << "0.0.1";
+    servers_ = std::make_unique<loopback::DemoServers>(content);
+    std::ofstream(Package() / "assets" / "ServerInfo", std::ios::binary | std::ios::trunc)
+        << "loopback;127.0.0.1;" << servers_->gateway().port() << "\n";
+
+    const auto& texts = Translation::Locale();
+    const auto result = Run();
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> order = {
+        "panel: PaintingPrefsPanel", "answer: confirm", "panel: OtherPrefsPanel",
+        "answer: confirm",
+        "dialog: " + texts.VersionMgr_256.substr(0, texts.VersionMgr_256.find("{0}")),
+        "answer: confirm", kUpdatedWelcome};
+    size_t from = 0;
+    for (const auto& line : order) {
+        from = result.output.find(line, from);
+        ASSERT_NE(from, std::string::npos) << line << "\n" << result.output;
+    }
+    EXPECT_NE(result.output.find("match group ver CV, $CV$2"), std::string::npos);
+}
+
 // `gamehost --demo` on a fresh data folder: the update's progress lines from the version query
 // to the end, the size question with its answer, then the demo script on the updated bundles.
 TEST(DemoUpdate, TheDemoUpdatesFromItsCdnThenRunsTheScripts) {
