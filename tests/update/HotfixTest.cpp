@@ -136,6 +136,65 @@ TEST_F(UpdateTest, EachFailureRowGivesExactlyOneErrorAndNothingAfterIt) {
     EXPECT_TRUE(Logs(FormatText(hotfix_texts::kDownloadFailed, groups[1]->downPath)));
 }
 
+// A main group without a version entry ("EXTRA", between the two versioned groups): every path
+// still gives each group its own files, and the unversioned group gets nothing.
+TEST_P(PathTest, AnUnversionedMainGroupAheadOfAVersionedOneLeavesEachGroupItsOwnFiles) {
+    Settings({{"DEFAULT_RES",
+               groups_test::Group("DEFAULT_RES", R"("versionFileName": "DEFAULT_RES_version.txt",
+                                 "packageHashFileName": "DEFAULT_RES_hash.txt")")},
+              {"EXTRA", groups_test::Group("EXTRA", R"("prefix": "extra/",
+                                 "versionFileName": "EXTRA_version.txt",
+                                 "packageHashFileName": "EXTRA_hash.txt")")},
+              {"CHAR", groups_test::Group("CHAR", R"("prefix": "char/",
+                                 "versionFileName": "CHAR_version.txt",
+                                 "packageHashFileName": "CHAR_hash.txt")")}});
+    std::vector<std::string> uiLines, charLines, shippedChars;
+    for (const auto& [path, bytes] : kUi) {
+        uiLines.push_back(Serve(path, bytes));
+    }
+    for (const auto& [path, bytes] : kChars) {
+        charLines.push_back(Serve(path, bytes));
+        shippedChars.push_back(HashLine(path, "old " + bytes));
+    }
+    Packaged("DEFAULT_RES_version.txt", "1.2.3");
+    Packaged("DEFAULT_RES_hash.txt", "");
+    Packaged("EXTRA_version.txt", "5");
+    Packaged("EXTRA_hash.txt", "");
+    Packaged("CHAR_version.txt", "7");
+    Packaged("CHAR_hash.txt", Lines(shippedChars));
+    Served(kDefaultEntry, Lines(uiLines));
+    Served(kCharEntry, Lines(charLines));
+    Versions({{"DEFAULT_RES", kDefaultEntry}, {"CHAR", kCharEntry}});
+    BuildScreen();
+    carvosk = Wake();
+    StartCdn(1);
+    carvosk->SetCdnUrlList(Bases());
+    groups = *carvosk->GetMajorGroups();
+    ASSERT_EQ(groups.size(), 3u);
+    ASSERT_EQ(groups[1]->groupName(), "EXTRA");
+    entry = engine::SceneObject::Create("GameMain");
+    entry->AddComponent<Velmorant::DownloadTool::MultiFileDownloader>();
+    GroupMainHelper::SavePrefs(DMFileChecker::Prefs::Max);
+    versions = VersionMgr::Inst();
+    if (GetParam() == Path::PerGroup) {
+        CarvoskUpdater::Inst().IsAllowed(false);
+    } else if (GetParam() == Path::Background) {
+        android::download::RegisterDownloadLibrary();
+        Mgr().IsUseDownloadBackgrond(true);
+    }
+    Start();
+    ASSERT_TRUE(RunUntilEnd());
+    EXPECT_TRUE(reports.errors.empty());
+    EXPECT_EQ(reports.completes, 1);
+    for (const auto& [path, bytes] : served) {
+        EXPECT_EQ(Bundle(path), bytes) << path;
+    }
+    EXPECT_EQ(Sorted(CachedList(0)), Sorted(Lines(uiLines)));
+    EXPECT_EQ(Sorted(CachedList(2)), Sorted(Lines(charLines)));
+    EXPECT_EQ(CachedList(1), "<missing>");
+    EXPECT_EQ(CachedVersion(1), "<missing>");
+}
+
 // A no to the confirmation ends the run with no further call and nothing downloaded.
 TEST_F(UpdateTest, ANoToTheConfirmationEndsTheRunSilently) {
     Road();
