@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "host/patch/groups/HotfixTexts.h"
+#include "host/patch/prefs/MainGroupPrefsPanel.h"
+#include "platform/assets/Resources.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Toggle.h"
 #include "tests/update/UpdateFixture.h"
 
 namespace update_test {
 namespace {
 
 namespace hotfix_texts = DramSel::CarvoskRuntime::hotfix_texts;
+using DramSel::CarvoskRuntime::MainGroupPrefsPanel;
 
 enum class Path { PerGroup, Launch, Background };
 
@@ -193,6 +198,84 @@ TEST_P(PathTest, AnUnversionedMainGroupAheadOfAVersionedOneLeavesEachGroupItsOwn
     EXPECT_EQ(Sorted(CachedList(2)), Sorted(Lines(charLines)));
     EXPECT_EQ(CachedList(1), "<missing>");
     EXPECT_EQ(CachedVersion(1), "<missing>");
+}
+
+// A first start without a stored preference: the main panel is shown, the user picks the minimal
+// download; the default group's 3 new files and the main "PAINTING" group's 2 replacing files
+// make 5 to confirm, the 2 painting files' bytes being the minimal-preference count.
+TEST_F(UpdateTest, AMinimalPreferenceChosenInThisRunCountsThePaintingFilesAsMinimal) {
+    Settings({{"DEFAULT_RES",
+               groups_test::Group("DEFAULT_RES", R"("versionFileName": "DEFAULT_RES_version.txt",
+                                 "packageHashFileName": "DEFAULT_RES_hash.txt")")},
+              {"PAINTING", groups_test::Group("PAINTING", R"("prefix": "painting/",
+                                 "versionFileName": "PAINTING_version.txt",
+                                 "packageHashFileName": "PAINTING_hash.txt")")}});
+    const std::vector<std::pair<std::string, std::string>> ui = {
+        {"ui/a.ab", std::string(1000, 'a')}, {"ui/b.ab", "b"}, {"ui/c.ab", std::string(300, 'c')}};
+    const std::vector<std::pair<std::string, std::string>> paintings = {
+        {"painting/sea.ab", std::string(5000, 's')}, {"painting/sky.ab", "sky"}};
+    std::vector<std::string> uiLines, paintingLines, shipped;
+    int64_t uiBytes = 0, paintingBytes = 0;
+    for (const auto& [path, bytes] : ui) {
+        uiLines.push_back(Serve(path, bytes));
+        uiBytes += static_cast<int64_t>(bytes.size());
+    }
+    for (const auto& [path, bytes] : paintings) {
+        paintingLines.push_back(Serve(path, bytes));
+        shipped.push_back(HashLine(path, "old " + bytes));
+        paintingBytes += static_cast<int64_t>(bytes.size());
+    }
+    Packaged("DEFAULT_RES_version.txt", "1.2.3");
+    Packaged("DEFAULT_RES_hash.txt", "");
+    Packaged("PAINTING_version.txt", "7");
+    Packaged("PAINTING_hash.txt", Lines(shipped));
+    Served(kDefaultEntry, Lines(uiLines));
+    Served("$PAINTING$8", Lines(paintingLines));
+    Versions({{"DEFAULT_RES", kDefaultEntry}, {"PAINTING", "$PAINTING$8"}});
+    BuildScreen();
+    // The preference panel's template and the place the start scene gives its panels.
+    MainGroupPrefsPanel::Register();
+    std::filesystem::copy_file(std::string(DEMO_RESOURCES) + "/PaintingPrefsPanel.prefab",
+                               temp.path() + "/pkg/resources/PaintingPrefsPanel.prefab");
+    engine::Resources::ClearCache();
+    auto camera = engine::SceneObject::Create("OverlayCamera");
+    auto overlay = engine::SceneObject::Create("Overlay");
+    overlay->transform()->SetParent(camera->transform(), false);
+    engine::SceneObject::Create("UIMain")->transform()->SetParent(overlay->transform(), false);
+    carvosk = Wake();
+    StartCdn(1);
+    carvosk->SetCdnUrlList(Bases());
+    entry = engine::SceneObject::Create("GameMain");
+    entry->AddComponent<Velmorant::DownloadTool::MultiFileDownloader>();
+    versions = VersionMgr::Inst();
+    ASSERT_FALSE(GroupMainHelper::IsHavePrefs());
+
+    Start({kDefaultEntry, "$PAINTING$8"});
+    MainGroupPrefsPanel* panel = nullptr;
+    ASSERT_TRUE(engine::testing::PollUntil(
+        [&panel] {
+            auto* parent = engine::SceneObject::Find("OverlayCamera/Overlay/UIMain");
+            for (int i = 0; parent != nullptr && i < parent->transform()->childCount(); ++i) {
+                panel = parent->transform()->GetChild(i)->sceneObject()
+                            ->GetComponent<MainGroupPrefsPanel>();
+                if (panel != nullptr) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        [] { engine::FrameLoop::Step(1.0f / 30); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(reports.ensures.empty());
+    panel->minToggle->set_isOn(true);
+    panel->confirmBtn->onClick()->Invoke();
+    ASSERT_TRUE(RunUntilEnd());
+    ASSERT_EQ(reports.ensures.size(), 1u);
+    EXPECT_EQ(reports.ensures[0],
+              (std::pair<int64_t, int64_t>(uiBytes + paintingBytes, paintingBytes)));
+    EXPECT_EQ(reports.completes, 1);
+    for (const auto& [path, bytes] : served) {
+        EXPECT_EQ(Bundle(path), bytes) << path;
+    }
 }
 
 // A no to the confirmation ends the run with no further call and nothing downloaded.
