@@ -97,7 +97,8 @@ void AutoConfirm::ConfirmPanels() {
         ServerChooseMgr* chooser = ServerChooseMgr::Inst();
         if (chooser != nullptr && chooser->panel.get() == child) {
             confirm = chooser->sureBtn.get();
-        } else if (auto* main = child->GetComponent<DramSel::CarvoskRuntime::MainGroupPrefsPanel>()) {
+        } else if (auto* main =
+                       child->GetComponent<DramSel::CarvoskRuntime::MainGroupPrefsPanel>()) {
             confirm = main->confirmBtn.get();
         } else if (auto* other =
                        child->GetComponent<DramSel::CarvoskRuntime::OtherGroupPrefsPanel>()) {

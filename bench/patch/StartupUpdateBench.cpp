@@ -64,7 +64,8 @@ std::map<std::string, std::string> Md5ByPath(const std::string& list) {
 }
 
 struct Setup {
-    fs::path root = fs::temp_directory_path() / ("startup-update-bench-" + std::to_string(::getpid()));
+    fs::path root =
+        fs::temp_directory_path() / ("startup-update-bench-" + std::to_string(::getpid()));
     std::unique_ptr<loopback::DemoServers> servers;
     std::vector<std::string> md5s;  // every file a first update fetches
     std::size_t bytes = 0;
@@ -106,7 +107,8 @@ Setup& Content() {
         // What the first update fetches: every server line the package does not ship as is.
         for (const auto& [listName, server] :
              {std::pair{"hashes.csv", Read(made->root / "cdn" / kDefaultList)},
-              std::pair{"hashes-painting.csv", Read(made->root / "cdn/android/hash/$PAINTING$4")}}) {
+              std::pair{"hashes-painting.csv",
+                        Read(made->root / "cdn/android/hash/$PAINTING$4")}}) {
             const auto shipped = Md5ByPath(Read(made->root / "package/assets" / listName));
             for (const auto& [path, line] : Md5ByPath(server)) {
                 const auto found = shipped.find(path);
@@ -146,8 +148,8 @@ std::optional<double> TimedUpdate(const fs::path& data) {
         ::dup2(none, 2);
         ::close(pipes[0]);
         ::close(pipes[1]);
-        ::execl(GAMEHOST_EXE, GAMEHOST_EXE, "--package", package.c_str(), "--data",
-                folder.c_str(), "--auto-confirm", static_cast<char*>(nullptr));
+        ::execl(GAMEHOST_EXE, GAMEHOST_EXE, "--package", package.c_str(), "--data", folder.c_str(),
+                "--auto-confirm", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(pipes[1]);
@@ -283,10 +285,11 @@ void FirstUpdateAgainstCurlMulti(benchmark::State& state) {
         backgroundSeconds += *background;
         referenceSeconds += reference;
         state.SetIterationTime(*launch);
-        std::printf("launch %.0f ms (%.2f x curl), background %.0f ms (%.2f x curl), curl multi "
-                    "%.0f ms\n",
-                    *launch * 1e3, *launch / reference, *background * 1e3, *background / reference,
-                    reference * 1e3);
+        std::printf(
+            "launch %.0f ms (%.2f x curl), background %.0f ms (%.2f x curl), curl multi "
+            "%.0f ms\n",
+            *launch * 1e3, *launch / reference, *background * 1e3, *background / reference,
+            reference * 1e3);
     }
     const double iterations =
         static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));

@@ -234,9 +234,9 @@ TEST_F(GatewayPackageTest, TheChosenGatewayAndItsCdnServeTheStart) {
         EXPECT_EQ(request.host, 0u) << request.target;
         targets.push_back(request.target);
     }
-    EXPECT_EQ(targets, (std::vector<std::string>{"/android/hash/$DEFAULT_RES$1$0$5",
-                                                 "/android/hash/$PAINTING$1$0$2",
-                                                 "/android/resource/" + engine::Md5Hex(checkFile)}));
+    EXPECT_EQ(targets, (std::vector<std::string>{
+                           "/android/hash/$DEFAULT_RES$1$0$5", "/android/hash/$PAINTING$1$0$2",
+                           "/android/resource/" + engine::Md5Hex(checkFile)}));
     for (const auto& group : *Carvosk::Inst()->GetAllGroups()) {
         EXPECT_EQ(*group->cdnURLArr, std::vector<std::string>{cdn->baseUrl(0)});
     }

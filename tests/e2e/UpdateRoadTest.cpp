@@ -180,8 +180,8 @@ TEST_F(UpdateRoad, TheFirstRunUpdatesAndTheSecondRequestsNothing) {
         bytes += line.size;
     }
     // The demo's newer content: two changed bundles, a new one and the manifest that lists it.
-    EXPECT_EQ(paths, (std::set<std::string>{"dependencies", "painting/portrait", "ui/login",
-                                            "ui/news"}));
+    EXPECT_EQ(paths,
+              (std::set<std::string>{"dependencies", "painting/portrait", "ui/login", "ui/news"}));
     const std::string question =
         "dialog: " + FormatText(texts.VersionMgr_256, ::HashUtil::BytesToString(bytes)) + "\n" +
         "answer: confirm";
@@ -322,10 +322,13 @@ TEST_F(UpdateRoad, AFirstStartAsksBothPreferencePanelsBeforeTheSizeQuestion) {
     const auto result = Run();
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::vector<std::string> order = {
-        "panel: PaintingPrefsPanel", "answer: confirm", "panel: OtherPrefsPanel",
+        "panel: PaintingPrefsPanel",
+        "answer: confirm",
+        "panel: OtherPrefsPanel",
         "answer: confirm",
         "dialog: " + texts.VersionMgr_256.substr(0, texts.VersionMgr_256.find("{0}")),
-        "answer: confirm", kUpdatedWelcome};
+        "answer: confirm",
+        kUpdatedWelcome};
     size_t from = 0;
     for (const auto& line : order) {
         from = result.output.find(line, from);

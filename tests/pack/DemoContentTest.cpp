@@ -39,7 +39,7 @@ TEST(DemoContentTest, ThePackageShipsItsGroupsAndTheContentFolderServesThemNewer
     }
     const auto groups = pack::ReadContentIndex(content);
     ASSERT_EQ(groups, (std::vector<pack::ContentGroup>{{"android", "$DEFAULT_RES$1$0$6"},
-                                                        {"android", "$PAINTING$4"}}));
+                                                       {"android", "$PAINTING$4"}}));
     EXPECT_EQ(ReadAll(package / "version.txt"), "1.0.5");
     EXPECT_EQ(ReadAll(package / "version-painting.txt"), "0.0.3");
 
@@ -57,8 +57,7 @@ TEST(DemoContentTest, ThePackageShipsItsGroupsAndTheContentFolderServesThemNewer
         const std::string shipped = ReadAll(package / row.list);
         EXPECT_EQ(shipped, pack::HashListText(pack::HashFiles(
                                pack::SelectFiles(package / "AssetBundles", row.selection))));
-        const std::string served =
-            ReadAll(content / "android/hash" / groups[group].entry);
+        const std::string served = ReadAll(content / "android/hash" / groups[group].entry);
         const auto shippedLines = Md5ByPath(shipped);
         std::vector<std::string> changed;
         for (const auto& [path, md5] : Md5ByPath(served)) {

@@ -56,7 +56,8 @@ TEST_P(PathTest, EveryPathDownloadsBothGroupsAndLeavesTheSameDataFolder) {
                                      HashLine("char/l2d/girl.ab", kChars[1].second) + "\n");
     expected += "list0:" + ui + "\nversion0:1.2.4\nlist1:" + chars + "\nversion1:0.0.8\n";
     EXPECT_EQ(DataFolder(), expected);
-    EXPECT_EQ(DownloadUI::Inst().updatePanelProgressInfoTxt->text(), Translation::Locale().VersionMgr_324_1);
+    EXPECT_EQ(DownloadUI::Inst().updatePanelProgressInfoTxt->text(),
+              Translation::Locale().VersionMgr_324_1);
     EXPECT_TRUE(carvosk->updateComplete);
     if (GetParam() == Path::PerGroup) {
         // The other group's files start from the last to the first, counted 1 and 2 of 2.
@@ -68,8 +69,8 @@ TEST_P(PathTest, EveryPathDownloadsBothGroupsAndLeavesTheSameDataFolder) {
                 counts.push_back(report);
             }
         }
-        EXPECT_EQ(counts, (std::vector<std::tuple<std::string, int, int>>{{girl, 1, 2},
-                                                                          {hero, 2, 2}}));
+        EXPECT_EQ(counts,
+                  (std::vector<std::tuple<std::string, int, int>>{{girl, 1, 2}, {hero, 2, 2}}));
     } else {
         EXPECT_TRUE(reports.progress.empty());
     }
@@ -94,7 +95,10 @@ struct FailureRow {
 // Every failure row ends the run with exactly one errorAction and nothing after it.
 TEST_F(UpdateTest, EachFailureRowGivesExactlyOneErrorAndNothingAfterIt) {
     const std::vector<FailureRow> rows = {
-        {"no first entry", {{"CHAR", kCharEntry}}, false, CHECK_UPDATE_ERROR::FETCH_VER_FAILED,
+        {"no first entry",
+         {{"CHAR", kCharEntry}},
+         false,
+         CHECK_UPDATE_ERROR::FETCH_VER_FAILED,
          nullptr},
         {"unusable entry",
          {{"DEFAULT_RES", kDefaultEntry}, {"CHAR", "$CHAR$x"}},
@@ -256,7 +260,9 @@ TEST_F(UpdateTest, AMinimalPreferenceChosenInThisRunCountsThePaintingFilesAsMini
         [&panel] {
             auto* parent = engine::SceneObject::Find("OverlayCamera/Overlay/UIMain");
             for (int i = 0; parent != nullptr && i < parent->transform()->childCount(); ++i) {
-                panel = parent->transform()->GetChild(i)->sceneObject()
+                panel = parent->transform()
+                            ->GetChild(i)
+                            ->sceneObject()
                             ->GetComponent<MainGroupPrefsPanel>();
                 if (panel != nullptr) {
                     return true;
@@ -298,7 +304,8 @@ TEST_F(UpdateTest, NothingToDownloadCompletesWithoutAConfirmation) {
     EXPECT_TRUE(reports.ensures.empty());
     EXPECT_EQ(reports.completes, 1);
     EXPECT_EQ(CachedVersion(0), "1.2.4");
-    EXPECT_EQ(DownloadUI::Inst().updatePanelProgressInfoTxt->text(), Translation::Locale().VersionMgr_324_1);
+    EXPECT_EQ(DownloadUI::Inst().updatePanelProgressInfoTxt->text(),
+              Translation::Locale().VersionMgr_324_1);
 }
 
 TEST_F(UpdateTest, TheLaunchDownloadsProgressTextFormatsItsCounts) {
@@ -351,8 +358,9 @@ TEST_F(UpdateTest, TheScriptsRequestsAskWithTheDialogOrStartAtOnce) {
     EXPECT_EQ(quits, 0);
     versions->RequestUIForUpdateF("CHAR", "char/hero.ab", true);
     Press("confirm");
-    ASSERT_TRUE(engine::testing::PollUntil([this] { return Bundle("char/hero.ab") == kChars[0].second; },
-                                           [] { engine::FrameLoop::Step(1.0f / 30); }));
+    ASSERT_TRUE(
+        engine::testing::PollUntil([this] { return Bundle("char/hero.ab") == kChars[0].second; },
+                                   [] { engine::FrameLoop::Step(1.0f / 30); }));
 
     versions->RequestUIForUpdateD("DEFAULT_RES", true);
     ASSERT_TRUE(DialogShown());
@@ -364,8 +372,9 @@ TEST_F(UpdateTest, TheScriptsRequestsAskWithTheDialogOrStartAtOnce) {
 
     versions->RequestUIForUpdateD("DEFAULT_RES", false);
     EXPECT_FALSE(DialogShown());
-    ASSERT_TRUE(engine::testing::PollUntil([this] { return Bundle("ui/login.ab") == kUi[0].second; },
-                                           [] { engine::FrameLoop::Step(1.0f / 30); }));
+    ASSERT_TRUE(
+        engine::testing::PollUntil([this] { return Bundle("ui/login.ab") == kUi[0].second; },
+                                   [] { engine::FrameLoop::Step(1.0f / 30); }));
 }
 
 }  // namespace

@@ -87,8 +87,8 @@ protected:
     // Frames until the condition holds, however much virtual time that takes; false after 20 s
     // of real time. For runs that wait on the loopback servers.
     static bool Until(const std::function<bool()>& done) {
-        return engine::testing::PollUntil(done, [] { engine::FrameLoop::Step(kFine); },
-                                          std::chrono::seconds(20));
+        return engine::testing::PollUntil(
+            done, [] { engine::FrameLoop::Step(kFine); }, std::chrono::seconds(20));
     }
     void StartStep3() {
         versions->Init(engine::Callback<void()>::FromFunctor([this] { ++nexts; }, this));
@@ -304,12 +304,12 @@ TEST_F(CheckTest, TheReplysScriptHashesAndBackgroundTagAreTakenOver) {
         const char* luaHash64;
         bool background;
     };
-    for (const Row& row : {Row{{"l-one"}, false, "kept", "kept64", false},
-                           Row{{"l-a", "l-b"}, false, "a", "b", false},
-                           Row{{"l-x", "l-y", "l-z"}, false, "kept", "kept64", false},
-                           Row{{"dTag-1"}, false, "kept", "kept64", true},
-                           Row{{"dTag-0"}, true, "kept", "kept64", true},
-                           Row{{}, false, "kept", "kept64", false}}) {
+    for (const Row& row :
+         {Row{{"l-one"}, false, "kept", "kept64", false},
+          Row{{"l-a", "l-b"}, false, "a", "b", false},
+          Row{{"l-x", "l-y", "l-z"}, false, "kept", "kept64", false},
+          Row{{"dTag-1"}, false, "kept", "kept64", true},
+          Row{{"dTag-0"}, true, "kept", "kept64", true}, Row{{}, false, "kept", "kept64", false}}) {
         std::string trace;
         for (const auto& entry : row.extra) {
             trace += entry + " ";
@@ -361,7 +361,8 @@ TEST_F(CheckTest, ARestartWithKeptEntriesWaitsForTheFreeHostsThenUpdatesWithoutA
     versions->groupVerDict = {{"DEFAULT_RES", kDefaultEntry}, {"CHAR", kCharEntry}};
     Gateways("answer", "answer", Reply({kDefaultEntry, kCharEntry}, Bases()));
     FreeSpace(5000);
-    versions->_updateCompleteFunc = engine::Callback<void()>::FromFunctor([this] { ++nexts; }, this);
+    versions->_updateCompleteFunc =
+        engine::Callback<void()>::FromFunctor([this] { ++nexts; }, this);
     FreeConnectMgr::inst().total = 1;
     FreeConnectMgr::inst().count = 0;
     versions->StartCheck();
@@ -417,9 +418,9 @@ TEST_F(CheckTest, TheSizeQuestionAppendsTheLowSpaceWarningOnlyAtThreeHundredOrLe
     }
     GroupMainHelper::SavePrefs(DMFileChecker::Prefs::Min);
     FreeSpace(5000);
-    EXPECT_EQ(VersionMgr::SizeQuestionText(2048, 0),
-              FormatText(t.VersionMgr_256, ::HashUtil::BytesToString(2048)) +
-                  t.Min_PaintingPrefs_Tip);
+    EXPECT_EQ(
+        VersionMgr::SizeQuestionText(2048, 0),
+        FormatText(t.VersionMgr_256, ::HashUtil::BytesToString(2048)) + t.Min_PaintingPrefs_Tip);
 }
 
 // The simulated utility answers the data folder's free megabytes.
@@ -437,7 +438,8 @@ TEST_F(CheckTest, TheErrorDialogsRestartQuitOrOpenTheHomePage) {
     Road();
     versions->hashStrings = std::vector<std::string>{"$DEFAULT_RES$1$3$0", kCharEntry};
     versions->groupVerDict = {{"DEFAULT_RES", "$DEFAULT_RES$1$3$0"}, {"CHAR", kCharEntry}};
-    versions->_updateCompleteFunc = engine::Callback<void()>::FromFunctor([this] { ++nexts; }, this);
+    versions->_updateCompleteFunc =
+        engine::Callback<void()>::FromFunctor([this] { ++nexts; }, this);
     versions->StartCheck();
     ASSERT_TRUE(Frames([] { return DialogShown(); }, 10));
     EXPECT_EQ(DialogText(), Translation::Locale().VersionMgr_201);
@@ -469,7 +471,8 @@ TEST_F(CheckTest, EachErrorRowShowsItsDialogConfirmRetriesAndCancelQuits) {
     Road();
     FreeSpace(5000);
     CarvoskUpdater::Inst().IsAllowed(false);
-    versions->_updateCompleteFunc = engine::Callback<void()>::FromFunctor([this] { ++nexts; }, this);
+    versions->_updateCompleteFunc =
+        engine::Callback<void()>::FromFunctor([this] { ++nexts; }, this);
     const auto& t = Translation::Locale();
     struct Row {
         const char* code;
