@@ -6,6 +6,7 @@
 #include "host/patch/prefs/MainGroupPrefsPanel.h"
 #include "platform/assets/Resources.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "tests/update/UpdateFixture.h"
 
@@ -311,6 +312,32 @@ TEST_F(UpdateTest, NothingToDownloadCompletesWithoutAConfirmation) {
 TEST_F(UpdateTest, TheLaunchDownloadsProgressTextFormatsItsCounts) {
     EXPECT_EQ(Carvosk::LaunchProgressText(2, 1, 5, 1536, 3072, "9.00KB/S"),
               "正在下載更新:進度1.5KB/3KB 總共5個 已完成3個 失敗1個 速度9.00KB/S");
+}
+
+// The launch download's own display while it runs: the downloader's progress report for 2
+// succeeded, 1 failed, 5 in all and 1536 of 3072 bytes sets that text and the bar to 0.5.
+TEST_F(UpdateTest, TheLaunchDownloadsProgressReportSetsTheTextAndTheBar) {
+    Road();
+    // Every file waits after its head, so the launch list stays in the downloader.
+    cdn->AddFault({std::nullopt, "/android/resource/", loopback::CdnFault::Parse("hold"), 100});
+    Start();
+    auto* downloader = entry->GetComponent<Velmorant::DownloadTool::MultiFileDownloader>();
+    ASSERT_TRUE(engine::testing::PollUntil([downloader] { return downloader->IsBusy(); },
+                                           [] { engine::FrameLoop::Step(1.0f / 30); }));
+    ASSERT_EQ(reports.ensures.size(), 1u);
+    ASSERT_FALSE(downloader->_listInfoLists.empty());
+    const auto list = downloader->_listInfoLists.front();
+    EXPECT_EQ(list->listName, "LaunchUpdate");
+    list->_progressCallback.Invoke(2, 1, 5, int64_t{1536}, int64_t{3072},
+                                   callbacks::Str("9.00KB/S"));
+    auto& ui = DownloadUI::Inst();
+    EXPECT_EQ(ui.updatePanelProgressInfoTxt->text(),
+              "正在下載更新:進度1.5KB/3KB 總共5個 已完成3個 失敗1個 速度9.00KB/S");
+    EXPECT_FLOAT_EQ(ui.updatePanelProgressBar->value(), 0.5f);
+    cdn->ClearFaults();
+    cdn->ReleaseHeld();
+    ASSERT_TRUE(RunUntilEnd());
+    EXPECT_EQ(reports.completes, 1);
 }
 
 }  // namespace
