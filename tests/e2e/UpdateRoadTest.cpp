@@ -71,7 +71,7 @@ protected:
                                         {"hashes-painting.csv", "version-painting.txt"}};
 
     void SetUp() override {
-        // The servers log on this thread only.
+        // The servers' own log lines are not read here.
         engine::Log::SetWriter([](engine::LogType, std::string_view) {});
         root_ = fs::temp_directory_path() /
                 ("gamehost-update-" + std::to_string(::getpid()) + "-" +
@@ -102,7 +102,7 @@ protected:
                                 "--auto-confirm", "--log-level", "info"});
     }
     // What an update leaves in a data folder: every file below "AssetBundles" with its MD5, the
-    // cached lists' lines in order, the version files and the gateway state.
+    // cached lists' lines by path, the version files and the gateway state.
     std::map<std::string, std::string> Snapshot(const std::string& data) const {
         const fs::path files = root_ / data / "files";
         std::map<std::string, std::string> snapshot;
