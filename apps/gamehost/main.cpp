@@ -13,9 +13,9 @@
 #include "apps/gamehost/StartSceneCheck.h"
 #include "host/registry/ScriptApiEntryPoints.h"
 #include "host/render/TimerMgr.h"
-#include "host/shell/utilities/DevicePerformanceUtil.h"
 #include "host/shell/startup/GameMain.h"
 #include "host/shell/startup/StartupTexts.h"
+#include "host/shell/utilities/DevicePerformanceUtil.h"
 #include "platform/assets/Package.h"
 #include "platform/assets/Preferences.h"
 #include "platform/assets/SceneLoading.h"
@@ -26,6 +26,8 @@
 #include "platform/device/DeviceProfile.h"
 
 namespace {
+
+constexpr double kDemoSafetySeconds = 30.0;
 
 // A fresh data folder for the demo, under the system's temporary folder.
 std::filesystem::path MakeDemoDataFolder() {
@@ -73,9 +75,10 @@ int Run(gamehost::GameHostOptions options) {
         options.autoConfirm = true;
         options.data = MakeDemoDataFolder();
         options.package = GAMEHOST_DEMO_PACKAGE;
-        // Long enough for the splash and the scripts' first frames.
+        // A safety limit only: the update from the demo's CDN, the splash and the scripts' first
+        // frames take a fraction of it, and "main.lua" quits by itself.
         if (!options.maxFrames && !options.maxSeconds) {
-            loop.maxSeconds = 3.0;
+            loop.maxSeconds = kDemoSafetySeconds;
         }
         engine::Log::Info("demo data folder: " + options.data.string());
     }

@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "host/patch/groups/HotfixTexts.h"
+#include "host/patch/prefs/MainGroupPrefsPanel.h"
+#include "platform/assets/Resources.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
 #include "tests/update/UpdateFixture.h"
 
 namespace update_test {
 namespace {
 
 namespace hotfix_texts = DramSel::CarvoskRuntime::hotfix_texts;
+using DramSel::CarvoskRuntime::MainGroupPrefsPanel;
 
 enum class Path { PerGroup, Launch, Background };
 
@@ -51,7 +57,8 @@ TEST_P(PathTest, EveryPathDownloadsBothGroupsAndLeavesTheSameDataFolder) {
                                      HashLine("char/l2d/girl.ab", kChars[1].second) + "\n");
     expected += "list0:" + ui + "\nversion0:1.2.4\nlist1:" + chars + "\nversion1:0.0.8\n";
     EXPECT_EQ(DataFolder(), expected);
-    EXPECT_EQ(DownloadUI::Inst().updatePanelProgressInfoTxt->text(), Translation::Locale().VersionMgr_324_1);
+    EXPECT_EQ(DownloadUI::Inst().updatePanelProgressInfoTxt->text(),
+              Translation::Locale().VersionMgr_324_1);
     EXPECT_TRUE(carvosk->updateComplete);
     if (GetParam() == Path::PerGroup) {
         // The other group's files start from the last to the first, counted 1 and 2 of 2.
@@ -63,8 +70,8 @@ TEST_P(PathTest, EveryPathDownloadsBothGroupsAndLeavesTheSameDataFolder) {
                 counts.push_back(report);
             }
         }
-        EXPECT_EQ(counts, (std::vector<std::tuple<std::string, int, int>>{{girl, 1, 2},
-                                                                          {hero, 2, 2}}));
+        EXPECT_EQ(counts,
+                  (std::vector<std::tuple<std::string, int, int>>{{girl, 1, 2}, {hero, 2, 2}}));
     } else {
         EXPECT_TRUE(reports.progress.empty());
     }
@@ -89,7 +96,10 @@ struct FailureRow {
 // Every failure row ends the run with exactly one errorAction and nothing after it.
 TEST_F(UpdateTest, EachFailureRowGivesExactlyOneErrorAndNothingAfterIt) {
     const std::vector<FailureRow> rows = {
-        {"no first entry", {{"CHAR", kCharEntry}}, false, CHECK_UPDATE_ERROR::FETCH_VER_FAILED,
+        {"no first entry",
+         {{"CHAR", kCharEntry}},
+         false,
+         CHECK_UPDATE_ERROR::FETCH_VER_FAILED,
          nullptr},
         {"unusable entry",
          {{"DEFAULT_RES", kDefaultEntry}, {"CHAR", "$CHAR$x"}},
@@ -136,6 +146,145 @@ TEST_F(UpdateTest, EachFailureRowGivesExactlyOneErrorAndNothingAfterIt) {
     EXPECT_TRUE(Logs(FormatText(hotfix_texts::kDownloadFailed, groups[1]->downPath)));
 }
 
+// A main group without a version entry ("EXTRA", between the two versioned groups): every path
+// still gives each group its own files, and the unversioned group gets nothing.
+TEST_P(PathTest, AnUnversionedMainGroupAheadOfAVersionedOneLeavesEachGroupItsOwnFiles) {
+    Settings({{"DEFAULT_RES",
+               groups_test::Group("DEFAULT_RES", R"("versionFileName": "DEFAULT_RES_version.txt",
+                                 "packageHashFileName": "DEFAULT_RES_hash.txt")")},
+              {"EXTRA", groups_test::Group("EXTRA", R"("prefix": "extra/",
+                                 "versionFileName": "EXTRA_version.txt",
+                                 "packageHashFileName": "EXTRA_hash.txt")")},
+              {"CHAR", groups_test::Group("CHAR", R"("prefix": "char/",
+                                 "versionFileName": "CHAR_version.txt",
+                                 "packageHashFileName": "CHAR_hash.txt")")}});
+    std::vector<std::string> uiLines, charLines, shippedChars;
+    for (const auto& [path, bytes] : kUi) {
+        uiLines.push_back(Serve(path, bytes));
+    }
+    for (const auto& [path, bytes] : kChars) {
+        charLines.push_back(Serve(path, bytes));
+        shippedChars.push_back(HashLine(path, "old " + bytes));
+    }
+    Packaged("DEFAULT_RES_version.txt", "1.2.3");
+    Packaged("DEFAULT_RES_hash.txt", "");
+    Packaged("EXTRA_version.txt", "5");
+    Packaged("EXTRA_hash.txt", "");
+    Packaged("CHAR_version.txt", "7");
+    Packaged("CHAR_hash.txt", Lines(shippedChars));
+    Served(kDefaultEntry, Lines(uiLines));
+    Served(kCharEntry, Lines(charLines));
+    Versions({{"DEFAULT_RES", kDefaultEntry}, {"CHAR", kCharEntry}});
+    BuildScreen();
+    carvosk = Wake();
+    StartCdn(1);
+    carvosk->SetCdnUrlList(Bases());
+    groups = *carvosk->GetMajorGroups();
+    ASSERT_EQ(groups.size(), 3u);
+    ASSERT_EQ(groups[1]->groupName(), "EXTRA");
+    entry = engine::SceneObject::Create("GameMain");
+    entry->AddComponent<Velmorant::DownloadTool::MultiFileDownloader>();
+    GroupMainHelper::SavePrefs(DMFileChecker::Prefs::Max);
+    versions = VersionMgr::Inst();
+    if (GetParam() == Path::PerGroup) {
+        CarvoskUpdater::Inst().IsAllowed(false);
+    } else if (GetParam() == Path::Background) {
+        android::download::RegisterDownloadLibrary();
+        Mgr().IsUseDownloadBackgrond(true);
+    }
+    Start();
+    ASSERT_TRUE(RunUntilEnd());
+    EXPECT_TRUE(reports.errors.empty());
+    EXPECT_EQ(reports.completes, 1);
+    for (const auto& [path, bytes] : served) {
+        EXPECT_EQ(Bundle(path), bytes) << path;
+    }
+    EXPECT_EQ(Sorted(CachedList(0)), Sorted(Lines(uiLines)));
+    EXPECT_EQ(Sorted(CachedList(2)), Sorted(Lines(charLines)));
+    EXPECT_EQ(CachedList(1), "<missing>");
+    EXPECT_EQ(CachedVersion(1), "<missing>");
+}
+
+// A first start without a stored preference: the main panel is shown, the user picks the minimal
+// download; the default group's 3 new files and the main "PAINTING" group's 2 replacing files
+// make 5 to confirm, the 2 painting files' bytes being the minimal-preference count.
+TEST_F(UpdateTest, AMinimalPreferenceChosenInThisRunCountsThePaintingFilesAsMinimal) {
+    Settings({{"DEFAULT_RES",
+               groups_test::Group("DEFAULT_RES", R"("versionFileName": "DEFAULT_RES_version.txt",
+                                 "packageHashFileName": "DEFAULT_RES_hash.txt")")},
+              {"PAINTING", groups_test::Group("PAINTING", R"("prefix": "painting/",
+                                 "versionFileName": "PAINTING_version.txt",
+                                 "packageHashFileName": "PAINTING_hash.txt")")}});
+    const std::vector<std::pair<std::string, std::string>> ui = {
+        {"ui/a.ab", std::string(1000, 'a')}, {"ui/b.ab", "b"}, {"ui/c.ab", std::string(300, 'c')}};
+    const std::vector<std::pair<std::string, std::string>> paintings = {
+        {"painting/sea.ab", std::string(5000, 's')}, {"painting/sky.ab", "sky"}};
+    std::vector<std::string> uiLines, paintingLines, shipped;
+    int64_t uiBytes = 0, paintingBytes = 0;
+    for (const auto& [path, bytes] : ui) {
+        uiLines.push_back(Serve(path, bytes));
+        uiBytes += static_cast<int64_t>(bytes.size());
+    }
+    for (const auto& [path, bytes] : paintings) {
+        paintingLines.push_back(Serve(path, bytes));
+        shipped.push_back(HashLine(path, "old " + bytes));
+        paintingBytes += static_cast<int64_t>(bytes.size());
+    }
+    Packaged("DEFAULT_RES_version.txt", "1.2.3");
+    Packaged("DEFAULT_RES_hash.txt", "");
+    Packaged("PAINTING_version.txt", "7");
+    Packaged("PAINTING_hash.txt", Lines(shipped));
+    Served(kDefaultEntry, Lines(uiLines));
+    Served("$PAINTING$8", Lines(paintingLines));
+    Versions({{"DEFAULT_RES", kDefaultEntry}, {"PAINTING", "$PAINTING$8"}});
+    BuildScreen();
+    // The preference panel's template and the place the start scene gives its panels.
+    MainGroupPrefsPanel::Register();
+    std::filesystem::copy_file(std::string(DEMO_RESOURCES) + "/PaintingPrefsPanel.prefab",
+                               temp.path() + "/pkg/resources/PaintingPrefsPanel.prefab");
+    engine::Resources::ClearCache();
+    auto camera = engine::SceneObject::Create("OverlayCamera");
+    auto overlay = engine::SceneObject::Create("Overlay");
+    overlay->transform()->SetParent(camera->transform(), false);
+    engine::SceneObject::Create("UIMain")->transform()->SetParent(overlay->transform(), false);
+    carvosk = Wake();
+    StartCdn(1);
+    carvosk->SetCdnUrlList(Bases());
+    entry = engine::SceneObject::Create("GameMain");
+    entry->AddComponent<Velmorant::DownloadTool::MultiFileDownloader>();
+    versions = VersionMgr::Inst();
+    ASSERT_FALSE(GroupMainHelper::IsHavePrefs());
+
+    Start({kDefaultEntry, "$PAINTING$8"});
+    MainGroupPrefsPanel* panel = nullptr;
+    ASSERT_TRUE(engine::testing::PollUntil(
+        [&panel] {
+            auto* parent = engine::SceneObject::Find("OverlayCamera/Overlay/UIMain");
+            for (int i = 0; parent != nullptr && i < parent->transform()->childCount(); ++i) {
+                panel = parent->transform()
+                            ->GetChild(i)
+                            ->sceneObject()
+                            ->GetComponent<MainGroupPrefsPanel>();
+                if (panel != nullptr) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        [] { engine::FrameLoop::Step(1.0f / 30); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(reports.ensures.empty());
+    panel->minToggle->set_isOn(true);
+    panel->confirmBtn->onClick()->Invoke();
+    ASSERT_TRUE(RunUntilEnd());
+    ASSERT_EQ(reports.ensures.size(), 1u);
+    EXPECT_EQ(reports.ensures[0],
+              (std::pair<int64_t, int64_t>(uiBytes + paintingBytes, paintingBytes)));
+    EXPECT_EQ(reports.completes, 1);
+    for (const auto& [path, bytes] : served) {
+        EXPECT_EQ(Bundle(path), bytes) << path;
+    }
+}
+
 // A no to the confirmation ends the run with no further call and nothing downloaded.
 TEST_F(UpdateTest, ANoToTheConfirmationEndsTheRunSilently) {
     Road();
@@ -156,12 +305,39 @@ TEST_F(UpdateTest, NothingToDownloadCompletesWithoutAConfirmation) {
     EXPECT_TRUE(reports.ensures.empty());
     EXPECT_EQ(reports.completes, 1);
     EXPECT_EQ(CachedVersion(0), "1.2.4");
-    EXPECT_EQ(DownloadUI::Inst().updatePanelProgressInfoTxt->text(), Translation::Locale().VersionMgr_324_1);
+    EXPECT_EQ(DownloadUI::Inst().updatePanelProgressInfoTxt->text(),
+              Translation::Locale().VersionMgr_324_1);
 }
 
 TEST_F(UpdateTest, TheLaunchDownloadsProgressTextFormatsItsCounts) {
     EXPECT_EQ(Carvosk::LaunchProgressText(2, 1, 5, 1536, 3072, "9.00KB/S"),
               "正在下載更新:進度1.5KB/3KB 總共5個 已完成3個 失敗1個 速度9.00KB/S");
+}
+
+// The launch download's own display while it runs: the downloader's progress report for 2
+// succeeded, 1 failed, 5 in all and 1536 of 3072 bytes sets that text and the bar to 0.5.
+TEST_F(UpdateTest, TheLaunchDownloadsProgressReportSetsTheTextAndTheBar) {
+    Road();
+    // Every file waits after its head, so the launch list stays in the downloader.
+    cdn->AddFault({std::nullopt, "/android/resource/", loopback::CdnFault::Parse("hold"), 100});
+    Start();
+    auto* downloader = entry->GetComponent<Velmorant::DownloadTool::MultiFileDownloader>();
+    ASSERT_TRUE(engine::testing::PollUntil([downloader] { return downloader->IsBusy(); },
+                                           [] { engine::FrameLoop::Step(1.0f / 30); }));
+    ASSERT_EQ(reports.ensures.size(), 1u);
+    ASSERT_FALSE(downloader->_listInfoLists.empty());
+    const auto list = downloader->_listInfoLists.front();
+    EXPECT_EQ(list->listName, "LaunchUpdate");
+    list->_progressCallback.Invoke(2, 1, 5, int64_t{1536}, int64_t{3072},
+                                   callbacks::Str("9.00KB/S"));
+    auto& ui = DownloadUI::Inst();
+    EXPECT_EQ(ui.updatePanelProgressInfoTxt->text(),
+              "正在下載更新:進度1.5KB/3KB 總共5個 已完成3個 失敗1個 速度9.00KB/S");
+    EXPECT_FLOAT_EQ(ui.updatePanelProgressBar->value(), 0.5f);
+    cdn->ClearFaults();
+    cdn->ReleaseHeld();
+    ASSERT_TRUE(RunUntilEnd());
+    EXPECT_EQ(reports.completes, 1);
 }
 
 }  // namespace
@@ -209,8 +385,9 @@ TEST_F(UpdateTest, TheScriptsRequestsAskWithTheDialogOrStartAtOnce) {
     EXPECT_EQ(quits, 0);
     versions->RequestUIForUpdateF("CHAR", "char/hero.ab", true);
     Press("confirm");
-    ASSERT_TRUE(engine::testing::PollUntil([this] { return Bundle("char/hero.ab") == kChars[0].second; },
-                                           [] { engine::FrameLoop::Step(1.0f / 30); }));
+    ASSERT_TRUE(
+        engine::testing::PollUntil([this] { return Bundle("char/hero.ab") == kChars[0].second; },
+                                   [] { engine::FrameLoop::Step(1.0f / 30); }));
 
     versions->RequestUIForUpdateD("DEFAULT_RES", true);
     ASSERT_TRUE(DialogShown());
@@ -222,8 +399,9 @@ TEST_F(UpdateTest, TheScriptsRequestsAskWithTheDialogOrStartAtOnce) {
 
     versions->RequestUIForUpdateD("DEFAULT_RES", false);
     EXPECT_FALSE(DialogShown());
-    ASSERT_TRUE(engine::testing::PollUntil([this] { return Bundle("ui/login.ab") == kUi[0].second; },
-                                           [] { engine::FrameLoop::Step(1.0f / 30); }));
+    ASSERT_TRUE(
+        engine::testing::PollUntil([this] { return Bundle("ui/login.ab") == kUi[0].second; },
+                                   [] { engine::FrameLoop::Step(1.0f / 30); }));
 }
 
 }  // namespace
