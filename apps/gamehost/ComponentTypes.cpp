@@ -36,7 +36,11 @@
 #include "host/ui/SplashPanel.h"
 #include "host/ui/input/InputWidgets.h"
 #include "platform/android/DiskspaceUtil.h"
+#include "platform/android/AndroidSystem.h"
 #include "platform/android/Player.h"
+#include "platform/android/devicetools/DeviceToolLibrary.h"
+#include "platform/android/devicetools/PermissionUtilLibrary.h"
+#include "platform/android/devicetools/VibrateLibrary.h"
 #include "platform/android/download/DownloadLibrary.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/device/DeviceProfile.h"
@@ -106,7 +110,11 @@ void RegisterComponentTypes() {
 
 void RegisterJavaClasses() {
     android::RegisterPlayerClass();
+    android::RegisterAndroidSystem();
     android::download::RegisterDownloadLibrary();
+    android::devicetools::DeviceToolLibrary::Register();
+    android::devicetools::RegisterVibrateLibrary();
+    android::devicetools::RegisterPermissionUtil();
     android::RegisterDiskspaceUtil(engine::DeviceProfile::current().persistentDataPath);
 }
 

@@ -12,6 +12,7 @@
 #include "host/bindings/patch/PatchWraps.h"
 #include "host/bindings/sdk/ARWraps.h"
 #include "host/bindings/sdk/CaptureWraps.h"
+#include "host/bindings/sdk/DeviceToolWraps.h"
 #include "host/bindings/sdk/OSSWraps.h"
 #include "host/bindings/shell/ResourceWraps.h"
 #include "host/bindings/shell/UtilityWraps.h"
@@ -132,6 +133,8 @@ const BindStep kPass[] = {
     Wrap(&AutoRegisterPhysics2DItemWrap::Register),
     Wrap(&SmoothRotateObjectWrap::Register),
     Wrap(&BaseResourceMgrWrap::Register),
+    Wrap(&PermissionMgrWrap::Register),
+    Wrap(&VibrateMgrWrap::Register),
 
     Open("engine"),
     Wrap(&engine_ObjectWrap::Register),
@@ -588,6 +591,14 @@ const BindStep kPass[] = {
     Close(),
     Close(),  // DRTool
     Open("DRNormalTool"),
+    Wrap(&DRNormalTool_BrightnessToolWrap::Register),
+    Wrap(&DRNormalTool_DownloadToolWrap::Register),
+    Wrap(&DRNormalTool_MediaToolWrap::Register),
+    Wrap(&DRNormalTool_NotificationToolWrap::Register),
+    Wrap(&DRNormalTool_OtherToolWrap::Register),
+    Wrap(&DRNormalTool_PermissionToolWrap::Register),
+    Wrap(&DRNormalTool_RecordToolWrap::Register),
+    Wrap(&DRNormalTool_WebViewToolWrap::Register),
     Close(),
     Open("KVRS"),
     Open("Rendering"),
