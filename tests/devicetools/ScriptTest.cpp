@@ -108,6 +108,31 @@ TEST_F(ScriptTest, ScriptStepsContinueTheChainAndStatesComeBackAtOnce) {
     )");
 }
 
+TEST_F(ScriptTest, ADirectCallsFailureReachesTheScriptAGuardedOneIsLogged) {
+    auto api = std::make_shared<android::ScriptedJavaObject>(DRToolCore::kUtilApiClass);
+    for (const char* method : {"setWebViewMsgCallback", "setToolsCallback", "setActivity"}) {
+        api->Method(method, [](const android::JavaArgs&) { return android::JavaValue(); });
+    }
+    api->Method("getBrightnessMode", [](const android::JavaArgs&) -> android::JavaValue {
+        throw android::JavaException("java.lang.IllegalStateException", "no brightness");
+    });
+    auto library = std::make_shared<android::ScriptedJavaClass>();
+    library->Method("getInstance", [api](const android::JavaArgs&) {
+        return android::JavaValue(std::static_pointer_cast<android::JavaObject>(api));
+    });
+    DeviceToolLibrary::Unregister();
+    DRToolCore::DrToolSDK::Reset();
+    android::JavaClass::Register(DRToolCore::kUtilApiClass, library);
+    Run(R"(
+        local B = DRNormalTool.BrightnessTool
+        local ok, err = pcall(B.GetBrightnessValue)
+        assert(not ok and err:find('java.lang.IllegalStateException: no brightness', 1, true), err)
+        B.SetBrightnessValue(0.5)
+    )");
+    EXPECT_EQ(Count(Errors(), "java.lang.NoSuchMethodError: com.dr.util.impl.UtilApi.setBrightness"),
+              1u);
+}
+
 TEST_F(ScriptTest, TheDownloadFacadeFillsTheDownloadHub) {
     ASSERT_TRUE(DRDownloadCore::DrDownloadEvent::Instance().AllTaskEvent.empty());
     Run("DRNormalTool.DownloadTool.SetAllTaskCallback(function(result, msg) end)");
