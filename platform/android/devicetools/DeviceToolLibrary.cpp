@@ -241,7 +241,7 @@ protected:
                 const int32_t state =
                     answer != settings_.requestAnswers.end() ? answer->second : StateOf(name);
                 std::lock_guard lock(mutex_);
-                held_states_[name] = state;
+                heldStates_[name] = state;
                 states.push_back(state);
             }
             ToTools("requestPermissionResult", {names, states});
@@ -265,7 +265,7 @@ protected:
 private:
     int32_t StateOf(const std::string& name) {
         std::lock_guard lock(mutex_);
-        if (auto held = held_states_.find(name); held != held_states_.end()) {
+        if (auto held = heldStates_.find(name); held != heldStates_.end()) {
             return held->second;
         }
         auto listed = settings_.permissionStates.find(name);
@@ -315,7 +315,7 @@ private:
     int32_t brightnessMode_;
     float brightness_;
     bool recording_ = false;
-    std::map<std::string, int32_t> held_states_;
+    std::map<std::string, int32_t> heldStates_;
     std::set<int32_t> notifications_;
     std::deque<Report> held_;
     ReportThread thread_;  // last: stopped (joined) first, while the rest still exists
