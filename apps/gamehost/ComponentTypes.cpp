@@ -39,7 +39,12 @@
 #include "host/ui/cellcarousel/FSView.h"
 #include "host/ui/input/InputWidgets.h"
 #include "platform/android/DiskspaceUtil.h"
+#include "platform/android/AndroidSystem.h"
+#include "platform/android/Permission.h"
 #include "platform/android/Player.h"
+#include "platform/android/devicetools/DeviceToolLibrary.h"
+#include "platform/android/devicetools/PermissionUtilLibrary.h"
+#include "platform/android/devicetools/VibrateLibrary.h"
 #include "platform/android/download/DownloadLibrary.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/device/DeviceProfile.h"
@@ -119,8 +124,27 @@ void RegisterComponentTypes() {
 }
 
 void RegisterJavaClasses() {
+    const engine::AndroidAnswers& answers = engine::DeviceProfile::current().androidAnswers;
     android::RegisterPlayerClass();
+    android::RegisterAndroidSystem();
+    android::SystemSettings system;
+    system.packageName = answers.packageName;
+    system.canScheduleExactAlarms = answers.canScheduleExactAlarms;
+    android::SetSystemSettings(system);
+    for (const std::string& permission : answers.grantedPermissions) {
+        android::Permission::SetGranted(permission, true);
+    }
     android::download::RegisterDownloadLibrary();
+    android::devicetools::DeviceToolSettings tools;
+    tools.permissionState = answers.permissionState;
+    tools.canWriteSettings = answers.canWriteSettings;
+    tools.albumSaveSucceeds = answers.albumSaveSucceeds;
+    tools.recordingStarts = answers.recordingStarts;
+    android::devicetools::DeviceToolLibrary::Register(tools);
+    android::devicetools::VibrateSettings vibration;
+    vibration.supported = answers.vibrationSupported;
+    android::devicetools::RegisterVibrateLibrary(vibration);
+    android::devicetools::RegisterPermissionUtil();
     android::RegisterDiskspaceUtil(engine::DeviceProfile::current().persistentDataPath);
 }
 

@@ -14,6 +14,7 @@
 #include "host/bindings/patch/PatchWraps.h"
 #include "host/bindings/sdk/ARWraps.h"
 #include "host/bindings/sdk/CaptureWraps.h"
+#include "host/bindings/sdk/DeviceToolWraps.h"
 #include "host/bindings/sdk/OSSWraps.h"
 #include "host/bindings/shell/ResourceWraps.h"
 #include "host/bindings/shell/UtilityWraps.h"
@@ -114,7 +115,10 @@ const BindStep kPass[] = {
     Wrap(&MultiTouchZoomWrap::Register),
     Wrap(&ZoomWrap::Register),
     Wrap(&PinchZoomWrap::Register),
+    Wrap(&CircleListWrap::Register),
     Wrap(&FileToolWrap::Register),
+    Wrap(&EnhanceItemWrap::Register),
+    Wrap(&EnhancelScrollViewWrap::Register),
     Wrap(&CameraMgrWrap::Register),
     Wrap(&ServerChooseMgrWrap::Register),
     Wrap(&ARHelperWrap::Register),
@@ -130,6 +134,7 @@ const BindStep kPass[] = {
     Wrap(&WebCamWrap::Register),
     Wrap(&GravitySensorWrap::Register),
     Wrap(&BulletinBoardMgrWrap::Register),
+    Wrap(&PermissionMgrWrap::Register),
     Wrap(&GlobalClickEventMgrWrap::Register),
     Wrap(&ConnectionWrap::Register),
     Wrap(&PackStreamWrap::Register),
@@ -142,11 +147,9 @@ const BindStep kPass[] = {
     Wrap(&Physics2DMgrWrap::Register),
     Wrap(&Physics2DItemWrap::Register),
     Wrap(&AutoRegisterPhysics2DItemWrap::Register),
+    Wrap(&VibrateMgrWrap::Register),
     Wrap(&SmoothRotateObjectWrap::Register),
     Wrap(&BaseResourceMgrWrap::Register),
-    Wrap(&CircleListWrap::Register),
-    Wrap(&EnhanceItemWrap::Register),
-    Wrap(&EnhancelScrollViewWrap::Register),
 
     Open("engine"),
     Wrap(&engine_ObjectWrap::Register),
@@ -618,6 +621,14 @@ const BindStep kPass[] = {
     Close(),
     Close(),  // DRTool
     Open("DRNormalTool"),
+    Wrap(&DRNormalTool_BrightnessToolWrap::Register),
+    Wrap(&DRNormalTool_DownloadToolWrap::Register),
+    Wrap(&DRNormalTool_MediaToolWrap::Register),
+    Wrap(&DRNormalTool_NotificationToolWrap::Register),
+    Wrap(&DRNormalTool_OtherToolWrap::Register),
+    Wrap(&DRNormalTool_PermissionToolWrap::Register),
+    Wrap(&DRNormalTool_RecordToolWrap::Register),
+    Wrap(&DRNormalTool_WebViewToolWrap::Register),
     Close(),
     Open("KVRS"),
     Open("Rendering"),

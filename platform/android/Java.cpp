@@ -1,5 +1,6 @@
 #include "platform/android/Java.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -28,16 +29,25 @@ Record& Calls() {
     return record;
 }
 
-// Runs a Java-side body; a host error inside becomes a Java exception of that class.
+// Runs a Java-side body; a host error inside becomes a Java exception of that class. Either
+// way the exception leaves with a stack line for this call.
 template <class F>
-JavaValue AsJava(const char* javaClass, F&& body) {
+JavaValue AsJava(const char* javaClass, const std::string& where, F&& body) {
     try {
         return body();
-    } catch (const JavaException&) {
+    } catch (JavaException& error) {
+        error.AddFrame(where);
         throw;
     } catch (const std::exception& error) {
-        throw JavaException(javaClass, error.what());
+        JavaException java(javaClass, error.what());
+        java.AddFrame(where);
+        throw java;
     }
+}
+
+std::atomic<int64_t>& LiveCount() {
+    static std::atomic<int64_t> count{0};
+    return count;
 }
 
 }  // namespace
@@ -46,6 +56,10 @@ JavaException::JavaException(std::string javaClass, std::string message)
     : std::runtime_error(javaClass + ": " + message),
       javaClass_(std::move(javaClass)),
       message_(std::move(message)) {}
+
+void JavaException::AddFrame(const std::string& where) {
+    stackTrace_ += "\tat " + where + "\n";
+}
 
 std::string DescribeJavaValue(const JavaValue& value) {
     struct Describe {
@@ -72,6 +86,20 @@ std::string DescribeJavaValue(const JavaValue& value) {
         std::string operator()(const std::shared_ptr<JavaProxy>& v) const {
             return v ? "<proxy " + v->interfaceName() + ">" : "null";
         }
+        std::string operator()(const std::vector<int32_t>& v) const {
+            std::string text = "int[]{";
+            for (size_t i = 0; i < v.size(); ++i) {
+                text += (i ? "," : "") + std::to_string(v[i]);
+            }
+            return text + "}";
+        }
+        std::string operator()(const std::vector<int64_t>& v) const {
+            std::string text = "long[]{";
+            for (size_t i = 0; i < v.size(); ++i) {
+                text += (i ? "," : "") + std::to_string(v[i]) + "L";
+            }
+            return text + "}";
+        }
     };
     return std::visit(Describe{}, value);
 }
@@ -90,12 +118,37 @@ JavaValue SimulatedJavaClass::CallStatic(const std::string& method, const JavaAr
 JavaValue SimulatedJavaClass::GetStaticField(const std::string& field) {
     throw JavaException("java.lang.NoSuchFieldError", field);
 }
+std::shared_ptr<JavaObject> SimulatedJavaClass::Construct(const JavaArgs&) {
+    throw JavaException("java.lang.NoSuchMethodError", "<init>");
+}
 
-JavaObject::JavaObject(std::string className) : className_(std::move(className)) {}
+JavaObject::JavaObject(std::string className) : className_(std::move(className)) {
+    LiveCount().fetch_add(1);
+}
+JavaObject::~JavaObject() {
+    LiveCount().fetch_sub(1);
+}
 
 JavaValue JavaObject::Call(const std::string& method, const JavaArgs& args) {
     JavaCallRecord::Add({JavaCall::Kind::Instance, className_, method, DescribeJavaArgs(args)});
-    return AsJava("java.lang.RuntimeException", [&] { return Invoke(method, args); });
+    return AsJava("java.lang.RuntimeException", className_ + "." + method,
+                  [&] { return Invoke(method, args); });
+}
+
+std::shared_ptr<JavaObject> JavaObject::New(const std::string& className, const JavaArgs& args) {
+    JavaClass type(className);
+    JavaCallRecord::Add({JavaCall::Kind::New, className, "<init>", DescribeJavaArgs(args)});
+    std::shared_ptr<JavaObject> made;
+    AsJava("java.lang.RuntimeException", className + ".<init>", [&] {
+        made = type.Simulated()->Construct(args);
+        return JavaValue();
+    });
+    if (!made) {
+        JavaException error("java.lang.InstantiationException", className);
+        error.AddFrame(className + ".<init>");
+        throw error;
+    }
+    return made;
 }
 JavaValue JavaObject::Invoke(const std::string& method, const JavaArgs&) {
     throw JavaException("java.lang.NoSuchMethodError", className_ + "." + method);
@@ -105,7 +158,7 @@ JavaProxy::JavaProxy(std::string interfaceName) : interfaceName_(std::move(inter
 
 JavaValue JavaProxy::Call(const std::string& method, const JavaArgs& args) {
     JavaCallRecord::Add({JavaCall::Kind::Proxy, interfaceName_, method, DescribeJavaArgs(args)});
-    return AsJava("java.lang.reflect.UndeclaredThrowableException",
+    return AsJava("java.lang.reflect.UndeclaredThrowableException", interfaceName_ + "." + method,
                   [&] { return Invoke(method, args); });
 }
 
@@ -117,17 +170,57 @@ JavaClass::JavaClass(std::string name) : name_(std::move(name)) {
         throw JavaException("java.lang.ClassNotFoundException", name_);
     }
     simulated_ = found->second;
+    LiveCount().fetch_add(1);
+}
+JavaClass::JavaClass(const JavaClass& other) : name_(other.name_), simulated_(other.simulated_) {
+    if (simulated_) {
+        LiveCount().fetch_add(1);
+    }
+}
+JavaClass& JavaClass::operator=(const JavaClass& other) {
+    if (this != &other) {
+        Release();
+        name_ = other.name_;
+        simulated_ = other.simulated_;
+        if (simulated_) {
+            LiveCount().fetch_add(1);
+        }
+    }
+    return *this;
+}
+JavaClass::~JavaClass() {
+    Release();
+}
+void JavaClass::Release() {
+    if (simulated_) {
+        simulated_.reset();
+        LiveCount().fetch_sub(1);
+    }
+}
+
+const std::shared_ptr<SimulatedJavaClass>& JavaClass::Simulated() const {
+    if (!simulated_) {
+        throw JavaException("java.lang.IllegalStateException", name_ + ": handle released");
+    }
+    return simulated_;
 }
 
 JavaValue JavaClass::CallStatic(const std::string& method, const JavaArgs& args) const {
+    const auto& simulated = Simulated();
     JavaCallRecord::Add({JavaCall::Kind::Static, name_, method, DescribeJavaArgs(args)});
-    return AsJava("java.lang.RuntimeException",
-                  [&] { return simulated_->CallStatic(method, args); });
+    return AsJava("java.lang.RuntimeException", name_ + "." + method,
+                  [&] { return simulated->CallStatic(method, args); });
 }
 
 JavaValue JavaClass::GetStatic(const std::string& field) const {
+    const auto& simulated = Simulated();
     JavaCallRecord::Add({JavaCall::Kind::StaticField, name_, field, {}});
-    return AsJava("java.lang.RuntimeException", [&] { return simulated_->GetStaticField(field); });
+    return AsJava("java.lang.RuntimeException", name_ + "." + field,
+                  [&] { return simulated->GetStaticField(field); });
+}
+
+int64_t JavaClass::LiveHandles() {
+    return LiveCount().load();
 }
 
 void JavaClass::Register(std::string name, std::shared_ptr<SimulatedJavaClass> simulated) {
@@ -208,6 +301,21 @@ JavaValue ScriptedJavaClass::CallStatic(const std::string& method, const JavaArg
         answer = found->second;
     }
     return answer(args);
+}
+void ScriptedJavaClass::Constructor(JavaConstructor constructor) {
+    std::lock_guard lock(mutex_);
+    constructor_ = std::move(constructor);
+}
+std::shared_ptr<JavaObject> ScriptedJavaClass::Construct(const JavaArgs& args) {
+    JavaConstructor constructor;
+    {
+        std::lock_guard lock(mutex_);
+        constructor = constructor_;
+    }
+    if (!constructor) {
+        return SimulatedJavaClass::Construct(args);
+    }
+    return constructor(args);
 }
 JavaValue ScriptedJavaClass::GetStaticField(const std::string& field) {
     std::lock_guard lock(mutex_);

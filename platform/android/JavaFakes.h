@@ -12,18 +12,22 @@
 namespace android {
 
 using JavaAnswer = std::function<JavaValue(const JavaArgs&)>;
+using JavaConstructor = std::function<std::shared_ptr<JavaObject>(const JavaArgs&)>;
 
 class ScriptedJavaClass : public SimulatedJavaClass {
 public:
     void Method(const std::string& name, JavaAnswer answer);
     void Field(const std::string& name, JavaValue value);
+    void Constructor(JavaConstructor constructor);
     JavaValue CallStatic(const std::string& method, const JavaArgs& args) override;
     JavaValue GetStaticField(const std::string& field) override;
+    std::shared_ptr<JavaObject> Construct(const JavaArgs& args) override;
 
 private:
     std::mutex mutex_;
     std::map<std::string, JavaAnswer> methods_;
     std::map<std::string, JavaValue> fields_;
+    JavaConstructor constructor_;
 };
 
 class ScriptedJavaObject : public JavaObject {

@@ -13,7 +13,9 @@ inline constexpr const char* kCurrentActivityField = "currentActivity";
 inline constexpr const char* kActivityClass = "android.app.Activity";
 
 // Registers the player class; its field kCurrentActivityField answers one activity object
-// (of class kActivityClass, without methods) for the rest of the process.
+// (a SimulatedActivity, AndroidSystem.h) for the rest of the process.
 void RegisterPlayerClass();
+// The same with an activity of the caller's (tests script one).
+void RegisterPlayerClass(std::shared_ptr<JavaObject> activity);
 
 }  // namespace android

@@ -132,6 +132,51 @@ void ReadScreen(const json& screen, std::string_view origin, DeviceProfile& prof
     }
 }
 
+void Bool(const FieldReader& reader, const json& object, const char* field, bool& out) {
+    auto it = object.find(field);
+    if (it == object.end()) {
+        return;
+    }
+    if (!it->is_boolean()) {
+        reader.Fail(field, "must be true or false");
+    }
+    out = it->get<bool>();
+}
+
+void ReadAndroid(const json& android, std::string_view origin, DeviceProfile& profile) {
+    if (!android.is_object()) {
+        throw DeviceFileError(std::string(origin) + ": field \"android\" must be an object");
+    }
+    constexpr std::size_t kMaxPermissions = 64;
+    AndroidAnswers& answers = profile.androidAnswers;
+    FieldReader reader(android, origin, "android.");
+    reader.OnlyKnown({"packageName", "canScheduleExactAlarms", "grantedPermissions",
+                      "permissionState", "canWriteSettings", "albumSaveSucceeds", "recordingStarts",
+                      "vibrationSupported"});
+    reader.Text("packageName", answers.packageName);
+    reader.Int("permissionState", answers.permissionState, -1, 3);
+    Bool(reader, android, "canScheduleExactAlarms", answers.canScheduleExactAlarms);
+    Bool(reader, android, "canWriteSettings", answers.canWriteSettings);
+    Bool(reader, android, "albumSaveSucceeds", answers.albumSaveSucceeds);
+    Bool(reader, android, "recordingStarts", answers.recordingStarts);
+    Bool(reader, android, "vibrationSupported", answers.vibrationSupported);
+    if (auto it = android.find("grantedPermissions"); it != android.end()) {
+        if (!it->is_array() || it->size() > kMaxPermissions) {
+            reader.Fail("grantedPermissions", "must be an array of at most " +
+                                                  std::to_string(kMaxPermissions) + " texts");
+        }
+        std::vector<std::string> names;
+        for (const json& name : *it) {
+            if (!name.is_string() || name.get_ref<const std::string&>().size() > kMaxTextLength) {
+                reader.Fail("grantedPermissions", "must hold texts of up to " +
+                                                      std::to_string(kMaxTextLength) + " bytes");
+            }
+            names.push_back(name.get<std::string>());
+        }
+        answers.grantedPermissions = std::move(names);
+    }
+}
+
 std::string FolderText(const std::filesystem::path& path) {
     std::string text = std::filesystem::absolute(path).lexically_normal().generic_string();
     while (text.size() > 1 && text.back() == '/') {
@@ -196,7 +241,7 @@ DeviceProfile DeviceProfile::FromJson(std::string_view text, const DeviceProfile
     reader.OnlyKnown({"pointerSize", "processorCount", "processorFrequency", "processorType",
                       "graphicsDeviceVendorID", "graphicsDeviceName", "graphicsMemorySize",
                       "systemMemorySize", "deviceModel", "operatingSystem", "androidApiLevel",
-                      "screen", "cameras"});
+                      "screen", "cameras", "android"});
     reader.Int("pointerSize", profile.pointerSize, 4, 8);
     if (profile.pointerSize != 4 && profile.pointerSize != 8) {
         reader.Fail("pointerSize", "must be 4 or 8");
@@ -217,6 +262,9 @@ DeviceProfile DeviceProfile::FromJson(std::string_view text, const DeviceProfile
     }
     if (auto it = root.find("cameras"); it != root.end()) {
         ReadCameras(*it, origin, profile);
+    }
+    if (auto it = root.find("android"); it != root.end()) {
+        ReadAndroid(*it, origin, profile);
     }
     return profile;
 }

@@ -39,6 +39,21 @@ struct DeviceCamera {
     int32_t rotationAngle = 0;  // clockwise degrees the picture must turn to stand upright
 };
 
+// What the simulated Android libraries answer (the device file's "android" object).
+struct AndroidAnswers {
+    std::string packageName = "org.gamehost.game";
+    bool canScheduleExactAlarms = false;
+    // Runtime permissions the application holds at start.
+    std::vector<std::string> grantedPermissions;
+    // The device-tool library: the state of every permission (0 granted, -1 denied), whether
+    // the application may write the system settings, album saves and recordings succeed.
+    int32_t permissionState = 0;
+    bool canWriteSettings = false;
+    bool albumSaveSucceeds = true;
+    bool recordingStarts = true;
+    bool vibrationSupported = true;
+};
+
 struct DeviceProfile {
     RuntimePlatform platform = RuntimePlatform::Android;
     int32_t pointerSize = 8;  // bytes: 8 for a 64-bit process, 4 for a 32-bit one
@@ -58,6 +73,7 @@ struct DeviceProfile {
     ScreenOrientation screenOrientation = ScreenOrientation::LandscapeLeft;
     float screenDpi = 400.0f;
     std::vector<DeviceCamera> cameras = {{"Back Camera", false, 0}, {"Front Camera", true, 0}};
+    AndroidAnswers androidAnswers;
 
     // Set by SetFolders; forward slashes, no trailing one.
     std::string persistentDataPath;   // <data>/files

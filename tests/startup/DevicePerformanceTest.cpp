@@ -2,7 +2,10 @@
 // from them while it wakes (frame rate, performance keyword).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "host/patch/downloads/MultiFileDownloader.h"
+#include "host/sdk/permission/PermissionMgr.h"
 #include "host/shell/startup/StartupTexts.h"
 #include "tests/startup/StartupFixture.h"
 
@@ -145,6 +148,13 @@ TEST_F(StartupTest, WakingFixesTheProcessWideSettings) {
     EXPECT_NE(ServerChooseMgr::Inst(), nullptr);
     EXPECT_NE(AndroidSupportListener::instance(), nullptr);
     EXPECT_EQ(SceneOpMgr::Inst()->sceneObject(), entry.get());
+    // The permission receiver comes right after the scene manager.
+    ASSERT_NE(PermissionMgr::Inst(), nullptr);
+    const auto& managers = entry->components();
+    const auto scenes = std::find_if(managers.begin(), managers.end(),
+                                     [](const auto& c) { return c.get() == SceneOpMgr::Inst(); });
+    ASSERT_NE(scenes, managers.end());
+    EXPECT_EQ((scenes + 1)->get(), PermissionMgr::Inst());
     EXPECT_EQ(CameraMgr::instance()->sceneObject(), entry.get());
     // The concurrent downloader comes last, after the camera manager.
     using Velmorant::DownloadTool::MultiFileDownloader;

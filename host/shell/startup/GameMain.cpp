@@ -14,6 +14,7 @@
 #include "host/sdk/AndroidSupportListener.h"
 #include "host/sdk/DownloadTool.h"
 #include "host/sdk/DramselSdkMgr.h"
+#include "host/sdk/permission/PermissionMgr.h"
 #include "host/shell/timers/AsyncUtil.h"
 #include "host/shell/web/BulletinBoardMgr.h"
 #include "host/shell/scenes/CameraMgr.h"
@@ -164,13 +165,14 @@ void GameMain::InitEngine() {
 }
 
 // Managers whose classes are not built yet take their place in this order when they come:
-// DramselSdkCallback before ServerChooseMgr, PermissionMgr after SceneOpMgr,
-// BulletRotationMgr after CameraMgr (before MultiFileDownloader).
+// DramselSdkCallback before ServerChooseMgr, BulletRotationMgr after CameraMgr (before
+// MultiFileDownloader).
 void GameMain::AddMgr() {
     engine::SceneObject* self = sceneObject();
     self->AddComponent<ServerChooseMgr>();
     self->AddComponent<BulletinBoardMgr>();
     self->AddComponent<SceneOpMgr>();
+    self->AddComponent<PermissionMgr>();
     self->AddComponent<AndroidSupportListener>();
     self->AddComponent<Physics2DMgr>();
     self->AddComponent<GlobalClickEventMgr>();

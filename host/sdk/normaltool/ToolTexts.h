@@ -1,0 +1,9 @@
+// The facades' own texts.
+#pragma once
+
+namespace DRNormalTool {
+
+inline constexpr const char* kNoPermissionState =
+    "RequestSinglePermission: the permission answer holds no state";
+
+}  // namespace DRNormalTool
