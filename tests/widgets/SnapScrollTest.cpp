@@ -6,12 +6,15 @@
 #include <cmath>
 #include <vector>
 
+#include "host/ui/HScrollSnap.h"
 #include "host/ui/HorizontalScrollSnap.h"
 #include "host/ui/LevelSwitcher.h"
 #include "platform/core/Errors.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CanvasRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/Toggle.h"
 #include "tests/ui/UiFixture.h"
 
 namespace {
@@ -236,6 +239,129 @@ TEST_F(LevelSwitcherTest, OneEntryGivesPositionZeroAndNoEntriesSnapNowhere) {
     switcher->OnEndDrag(data);
     EXPECT_FALSE(switcher->snapping);
     EXPECT_TRUE(changes.empty());
+}
+
+}  // namespace
+
+namespace {
+
+using engine::Input;
+
+// Four pages in a 200-wide view, one view width apart: page i shows at content x -200 i.
+class HScrollSnapTest : public engine::testing::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        MakeEventSystem();
+        engine::Canvas* canvas = MakeCanvas();
+        scroll = MakeRect<engine::ScrollRect>("View", canvas->transform(), {200, 100});
+        scroll->sceneObject()->AddComponent<engine::Image>();
+        pages = MakeRect("Pages", scroll->transform(), {0, 0});
+        scroll->set_content(pages);
+        scroll->set_vertical(false);
+        scroll->set_movementType(engine::ScrollRect::MovementType::Unrestricted);
+        for (int i = 0; i < 4; ++i) {
+            MakeRect<engine::Image>("Page" + std::to_string(i), pages, {10, 10});
+        }
+        snap = scroll->sceneObject()->AddComponent<HScrollSnap>();
+        StepFrame(0.02f);
+    }
+    void Settle() {
+        for (int i = 0; i < 200; ++i) {
+            StepFrame(0.02f);
+        }
+    }
+    void Swipe(float dx) {
+        Input::BeginTouch(0, {400, 300});
+        StepFrame(0.02f);
+        for (int i = 1; i <= 4; ++i) {
+            Input::MoveTouch(0, {400 + dx * static_cast<float>(i) / 4.0f, 300});
+            StepFrame(0.02f);
+        }
+        Input::EndTouch(0);
+        StepFrame(0.02f);
+    }
+    engine::ScrollRect* scroll = nullptr;
+    engine::RectTransform* pages = nullptr;
+    HScrollSnap* snap = nullptr;
+};
+
+TEST_F(HScrollSnapTest, GoToScreenShowsAClampedPageAndCountsFromZero) {
+    EXPECT_EQ(snap->Screens(), 4);
+    EXPECT_EQ(snap->CurrentScreen(), 0);
+    EXPECT_EQ(pages->GetChild(3)->localPosition().x - pages->GetChild(2)->localPosition().x, 200.0f);
+    snap->GoToScreen(2, true);
+    EXPECT_EQ(snap->CurrentScreen(), 2);
+    EXPECT_EQ(pages->anchoredPosition().x, -400.0f);
+    snap->GoToScreen(9, true);
+    EXPECT_EQ(snap->CurrentPage(), 3);
+    snap->GoToScreen(1, false);
+    StepFrame(0.02f);
+    EXPECT_GT(pages->anchoredPosition().x, -600.0f);
+    EXPECT_LT(pages->anchoredPosition().x, -200.0f);
+    Settle();
+    EXPECT_EQ(pages->anchoredPosition().x, -200.0f);
+    snap->PreviousScreen(true);
+    EXPECT_EQ(snap->CurrentScreen(), 0);
+    snap->NextScreen(true);
+    EXPECT_EQ(snap->CurrentScreen(), 1);
+}
+
+TEST_F(HScrollSnapTest, ADragEndSnapsToTheNearestPageOrWithFastSwipeToTheNeighbour) {
+    Swipe(-140);  // most of a page to the left
+    Settle();
+    EXPECT_EQ(snap->CurrentScreen(), 1);
+    EXPECT_EQ(pages->anchoredPosition().x, -200.0f);
+    Swipe(-60);  // not far enough for the nearest page to change
+    Settle();
+    EXPECT_EQ(snap->CurrentScreen(), 1);
+    snap->UseFastSwipe = true;
+    snap->FastSwipeThreshold = 60;
+    Swipe(-60);
+    Settle();
+    EXPECT_EQ(snap->CurrentScreen(), 2);
+    Swipe(59);  // below the threshold: the nearest page
+    Settle();
+    EXPECT_EQ(snap->CurrentScreen(), 2);
+    Swipe(60);
+    Settle();
+    EXPECT_EQ(snap->CurrentScreen(), 1);
+}
+
+TEST_F(HScrollSnapTest, PagesComeAndGoAndButtonsTogglesAndTheTimerStep) {
+    EXPECT_EQ(snap->RemoveChild(7), nullptr);
+    EXPECT_EQ(snap->RemoveChild(-1), nullptr);
+    engine::SceneObject* removed = snap->RemoveChild(1);
+    ASSERT_NE(removed, nullptr);
+    EXPECT_EQ(removed->name(), "Page1");
+    EXPECT_EQ(snap->Screens(), 3);
+    snap->AddChild(removed);
+    EXPECT_EQ(snap->Screens(), 4);
+    EXPECT_EQ(pages->GetChild(3)->localPosition().x - pages->GetChild(0)->localPosition().x, 600.0f);
+
+    auto* marks = MakeRect("Marks", scroll->transform(), {0, 0});
+    std::vector<engine::Toggle*> toggles;
+    for (int i = 0; i < 4; ++i) {
+        toggles.push_back(MakeRect<engine::Toggle>("Mark" + std::to_string(i), marks, {5, 5}));
+    }
+    auto* next = MakeRect<engine::Button>("Next", scroll->transform(), {10, 10});
+    snap->Pagination = engine::HandleOf(marks->sceneObject());
+    snap->NextButton = engine::HandleOf(next->sceneObject());
+    snap->StartingScreen = 1;
+    snap->Start();  // wire the buttons as a template's start would
+    EXPECT_TRUE(toggles[1]->isOn());
+    EXPECT_FALSE(toggles[0]->isOn());
+    next->onClick()->Invoke();
+    Settle();
+    EXPECT_EQ(snap->CurrentScreen(), 2);
+    EXPECT_TRUE(toggles[2]->isOn());
+    EXPECT_FALSE(toggles[1]->isOn());
+
+    snap->autoSnap = 1.0f;
+    for (int i = 0; i < 60; ++i) {
+        StepFrame(0.02f);
+    }
+    EXPECT_EQ(snap->CurrentScreen(), 3);
 }
 
 }  // namespace
