@@ -18,6 +18,7 @@
 #include "host/bindings/toolkit/ScrollbarWraps.h"
 #include "host/bindings/toolkit/ToolkitWraps.h"
 #include "host/bindings/ui/InputWraps.h"
+#include "host/bindings/ui/PagedWraps.h"
 #include "host/bindings/ui/WidgetWraps.h"
 #include "platform/core/Animation.h"
 #include "platform/core/PlayableDirector.h"
@@ -101,9 +102,14 @@ const BindStep kPass[] = {
     Wrap(&ResourceMgrWrap::Register),
     Wrap(&ModelDragWrap::Register),
     Wrap(&MultiTouchZoomWrap::Register),
+    Wrap(&HorizontalScrollSnapWrap::Register),
     Wrap(&ZoomWrap::Register),
     Wrap(&PinchZoomWrap::Register),
     Wrap(&FileToolWrap::Register),
+    Wrap(&FScrollPageWrap::Register),
+    Wrap(&LScrollPageWrap::Register),
+    Wrap(&FScrollItemWrap::Register),
+    Wrap(&LScrollItemWrap::Register),
     Wrap(&CameraMgrWrap::Register),
     Wrap(&ServerChooseMgrWrap::Register),
     Wrap(&ARHelperWrap::Register),
@@ -335,6 +341,9 @@ const BindStep kPass[] = {
     Wrap(&engine_InputField_OnChangeEventWrap::Register),
     Wrap(&engine_InputField_SubmitEventWrap::Register),
     Ctor("OnValidateInput", &C::engine_InputField_OnValidateInput),
+    Close(),
+    Open("Extensions"),
+    Wrap(&HScrollSnapWrap::Register),
     Close(),
     Open("LScrollRect"),
     Ctor("InitItem", &C::LScrollRect_InitItem),

@@ -32,6 +32,13 @@ void SetGroupAlpha(RectTransform* rect, float alpha) {
     }
 }
 
+LScrollData& Record(LScrollData* data) {
+    if (data == nullptr) {
+        throw engine::NullReferenceError();
+    }
+    return *data;
+}
+
 LScrollItem* ItemOf(RectTransform* rect) {
     return rect != nullptr ? rect->sceneObject()->GetComponent<LScrollItem>() : nullptr;
 }
@@ -208,13 +215,13 @@ void LScrollPage::UpdateMaskItems() {
     }
     const LScrollDataList shown = *ShowDataList;  // a callback may change the list
     for (const auto& data : shown) {
-        CalItemUIDataToMask(*data);
+        CalItemUIDataToMask(data.get());
         if (data->rectTransform.get() != nullptr) {
-            SetItemUI(*data);
+            SetItemUI(data.get());
             continue;
         }
-        BindItemRectFromPool(*data);
-        SetItemUI(*data);
+        BindItemRectFromPool(data.get());
+        SetItemUI(data.get());
         RectTransform* copy = data->rectTransform.get();
         if (LScrollItem* item = ItemOf(copy)) {
             item->OnScrollInit(this, data->dataIndex, copy);
@@ -237,11 +244,13 @@ void LScrollPage::SortItemScaleToLast() {
     }
 }
 
-void LScrollPage::CalItemPosToMask(LScrollData& data) {
+void LScrollPage::CalItemPosToMask(LScrollData* record) {
+    LScrollData& data = Record(record);
     data.posToMask = data.anchorPosition - MaskPos;
 }
 
-void LScrollPage::CalItemPosToContent(LScrollData& data) {
+void LScrollPage::CalItemPosToContent(LScrollData* record) {
+    LScrollData& data = Record(record);
     if (ScrollType == LScrollType::Horizontal) {
         data.posToContent = {data.anchorPosition.x - (MaskPos.x + ContentAnchorPosition.x), 0.0f};
     } else {
@@ -249,7 +258,8 @@ void LScrollPage::CalItemPosToContent(LScrollData& data) {
     }
 }
 
-void LScrollPage::CalItemScaleToMask(LScrollData& data) {
+void LScrollPage::CalItemScaleToMask(LScrollData* record) {
+    LScrollData& data = Record(record);
     const float n = static_cast<float>(PitchItemNum);
     const float distance = data.posToContent.magnitude();
     const float span = step() * n;
@@ -262,13 +272,15 @@ void LScrollPage::CalItemScaleToMask(LScrollData& data) {
     }
 }
 
-void LScrollPage::CalItemUIDataToMask(LScrollData& data) {
-    CalItemPosToMask(data);
-    CalItemPosToContent(data);
-    CalItemScaleToMask(data);
+void LScrollPage::CalItemUIDataToMask(LScrollData* record) {
+    LScrollData& data = Record(record);
+    CalItemPosToMask(&data);
+    CalItemPosToContent(&data);
+    CalItemScaleToMask(&data);
 }
 
-void LScrollPage::SetItemUI(LScrollData& data) {
+void LScrollPage::SetItemUI(LScrollData* record) {
+    LScrollData& data = Record(record);
     RectTransform* copy = data.rectTransform.get();
     if (copy == nullptr) {
         return;
@@ -283,7 +295,8 @@ void LScrollPage::SetItemUI(LScrollData& data) {
     }
 }
 
-void LScrollPage::BindItemRectFromPool(LScrollData& data) {
+void LScrollPage::BindItemRectFromPool(LScrollData* record) {
+    LScrollData& data = Record(record);
     if (!PoolTFList) {
         PoolTFList = std::make_shared<LScrollNodeList>();
     }

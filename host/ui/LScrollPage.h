@@ -105,12 +105,13 @@ public:
     void FilteDataListForShow();
     void UpdateMaskItems();
     void SortItemScaleToLast();
-    void CalItemPosToMask(LScrollData& data);
-    void CalItemPosToContent(LScrollData& data);
-    void CalItemScaleToMask(LScrollData& data);
-    void CalItemUIDataToMask(LScrollData& data);
-    void SetItemUI(LScrollData& data);
-    void BindItemRectFromPool(LScrollData& data);
+    // The per-record steps; a missing record is the missing-object error.
+    void CalItemPosToMask(LScrollData* data);
+    void CalItemPosToContent(LScrollData* data);
+    void CalItemScaleToMask(LScrollData* data);
+    void CalItemUIDataToMask(LScrollData* data);
+    void SetItemUI(LScrollData* data);
+    void BindItemRectFromPool(LScrollData* data);
 
     // The press and release of the page, also reached through its items.
     void OnScrollDown();

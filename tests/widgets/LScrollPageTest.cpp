@@ -145,7 +145,7 @@ TEST_F(LScrollPageTest, PitchLookFollowsTheStepsUpToPitchItemNum) {
     for (const Case& c : cases) {
         page->PitchItemNum = c.pitchItemNum;
         LScrollData data(0, {}, {}, {}, {c.steps * 100.0f, 0}, {1, 1}, 1);
-        page->CalItemScaleToMask(data);
+        page->CalItemScaleToMask(&data);
         EXPECT_NEAR(data.scale.x, c.scale, 1e-5f) << c.pitchItemNum << " " << c.steps;
         EXPECT_EQ(data.scale.y, data.scale.x);
         EXPECT_NEAR(data.alaph, c.alpha, 1e-5f) << c.pitchItemNum << " " << c.steps;
