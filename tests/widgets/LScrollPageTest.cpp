@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <random>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Errors.h"
 #include "tests/widgets/PagedListFixture.h"
 
 namespace paged_test {
@@ -274,6 +277,50 @@ TEST_F(LScrollPageTest, TheBarFollowsThePageAndMovesItOnlyOnAUsersValue) {
     page->DataCount = 1;  // hidden at or below the hide count
     page->Init(0);
     EXPECT_FALSE(bar->sceneObject()->activeSelf());
+}
+
+}  // namespace
+}  // namespace paged_test
+
+namespace paged_test {
+namespace {
+
+TEST_F(LScrollPageTest, AMouseDragMovesNothing) {
+    page->Init(0);
+    Settle();
+    Input::SetMousePosition({450, 300, 0});
+    Input::PressMouseButton(0);
+    StepFrame(0.02f);
+    EXPECT_TRUE(page->isDraging);
+    for (int i = 1; i <= 3; ++i) {
+        Input::SetMousePosition({450.0f - 40.0f * static_cast<float>(i), 300, 0});
+        StepFrame(0.02f);
+    }
+    EXPECT_EQ(page->MaskPos, Vector2(0, 0));
+    Input::ReleaseMouseButton(0);
+    StepFrame(0.02f);
+    EXPECT_FALSE(page->isDraging);
+}
+
+TEST_F(LScrollPageTest, ACopyOfThePageKeepsItsTemplateFields) {
+    page->DataCount = 12;
+    page->ScrollType = LScrollType::Vertical;
+    page->ContentAnchorPosition = {0, 40};
+    page->PitchItemNum = 3;
+    page->IsFadeMode = true;
+    auto copy = engine::SceneObject::Instantiate(*page->sceneObject());
+    auto* other = copy->GetComponent<LScrollPage>();
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->DataCount, 12);
+    EXPECT_EQ(other->ScrollType, LScrollType::Vertical);
+    EXPECT_EQ(other->ContentAnchorPosition, Vector2(0, 40));
+    EXPECT_EQ(other->PitchItemNum, 3);
+    EXPECT_TRUE(other->IsFadeMode);
+    EXPECT_EQ(other->ItemTemplate.get(), page->ItemTemplate.get());
+    EXPECT_EQ(other->MaskRect.get(), page->MaskRect.get());
+    other->IsAutoInit = false;
+    nlohmann::json bad = {{"ScrollType", 5}};
+    EXPECT_THROW(other->LoadFields(bad), engine::ArgumentError);
 }
 
 }  // namespace

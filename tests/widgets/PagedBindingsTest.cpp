@@ -13,6 +13,7 @@
 #include "platform/lua/LuaState.h"
 #include "platform/ui/ScrollRect.h"
 #include "tests/lua/ScriptChunks.h"
+#include "tests/support/DocExamples.h"
 #include "tests/widgets/PagedListFixture.h"
 
 namespace paged_test {
@@ -131,6 +132,29 @@ TEST_F(PagedBindingsTest, TheToolkitScrollBarKeepsItsValueInRange) {
     EXPECT_EQ(bar->size(), 0.25f);
     EXPECT_EQ(bar->direction(), engine::Scrollbar::Direction::TopToBottom);
     EXPECT_EQ(Eval("seen"), "0.5");
+}
+
+// The script example of the paged widgets' section of docs/ui.md runs as it stands.
+TEST_F(PagedBindingsTest, DocsExampleRuns) {
+    auto* scroll = MakeRect<engine::ScrollRect>("Pager", canvas_->transform(), {200, 100});
+    RectTransform* pages = MakeRect("Pages", scroll->transform(), {0, 0});
+    scroll->set_content(pages);
+    for (int i = 0; i < 3; ++i) {
+        MakeRect("Page" + std::to_string(i), pages, {10, 10});
+    }
+    auto* pager = scroll->sceneObject()->AddComponent<HScrollSnap>();
+    StepFrame(0.02f);
+    Chunks().SetGlobal("snap", pager);
+    Run("shown = {} view = {}");
+    const std::vector<std::string> blocks =
+        test_support::FencedBlocks(GAMEHOST_SOURCE_DIR "/docs/ui.md", "lua", "Paged lists");
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_NO_THROW(Run(blocks[0])) << blocks[0];
+    Settle();
+    EXPECT_EQ(page->DataCount, 40);
+    EXPECT_EQ(Eval("view.current"), "0");
+    EXPECT_EQ(Eval("shown[2] ~= nil"), "true");
+    EXPECT_EQ(pager->CurrentScreen(), 2);
 }
 
 }  // namespace
