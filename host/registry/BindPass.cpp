@@ -22,6 +22,7 @@
 #include "host/bindings/ui/WidgetWraps.h"
 #include "host/patch/downloads/DownloadListInfo.h"
 #include "host/patch/groups/DownloadMgr.h"
+#include "host/ui/LScrollPage.h"
 #include "platform/core/Animation.h"
 #include "platform/core/Collections.h"
 #include "platform/core/PlayableDirector.h"
@@ -591,6 +592,8 @@ const BindStep kPass[] = {
     Wrap(&CollectionWrap<gen::Dictionary<std::string, std::vector<std::string>>, "Dictionary_string_strings">::Register),
     Wrap(&CollectionWrap<gen::Dictionary<std::string, std::shared_ptr<dt::DownloadListInfo>>, "Dictionary_string_Velmorant_DownloadTool_DownloadListInfo">::Register),
     Wrap(&CollectionWrap<gen::HashSet<std::string>, "HashSet_string">::Register),
+    Wrap(&CollectionWrap<LScrollDataList, "List_LScrollData">::Register),
+    Wrap(&CollectionWrap<LScrollNodeList, "List_engine_Transform">::Register),
     Close(),  // Generic
     Close(),  // Collections
     Close(),

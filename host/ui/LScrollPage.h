@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/callbacks/CallbackTypes.h"
+#include "platform/core/Collections.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
@@ -41,8 +42,9 @@ public:
     float alaph;
 };
 
-using LScrollDataList = std::vector<std::shared_ptr<LScrollData>>;
-using LScrollNodeList = std::vector<engine::Handle<engine::Transform>>;
+// The page's lists, handed to scripts by reference.
+using LScrollDataList = System::Collections::Generic::List<std::shared_ptr<LScrollData>>;
+using LScrollNodeList = System::Collections::Generic::List<engine::Handle<engine::Transform>>;
 
 class LScrollPage : public engine::Component,
                     public engine::IPointerDownHandler,

@@ -76,6 +76,25 @@ TEST_F(PagedBindingsTest, InitPassesZeroAndTheTemplateHasTwoNames) {
     EXPECT_EQ(Eval("page.NowDataID"), "3");
 }
 
+TEST_F(PagedBindingsTest, TheListsAreThePagesOwnAndRecordsPassThrough) {
+    page->Init(0);
+    Settle();
+    EXPECT_EQ(Eval("page.ScrollDataList.Count"), "5");
+    EXPECT_EQ(Eval("page.ShowDataList.Count"), "3");
+    EXPECT_EQ(Eval("page.PoolTFList.Count"), "0");
+    Run(R"(
+        local record = page.ScrollDataList[4]
+        page.MaskPos = Vector2(400, 0)
+        page:CalItemPosToMask(record)
+        page:CalItemUIDataToMask(page.ShowDataList[0])
+        page.ShowDataList:RemoveAt(0)
+    )");
+    EXPECT_EQ(page->ScrollDataList->at(4)->posToMask, Vector2(0, 0));
+    EXPECT_EQ(page->ShowDataList->size(), 2u);  // the script changed the page's own list
+    EXPECT_NE(ErrorOf("page:CalItemPosToMask(nil)"), "");
+    EXPECT_EQ(Eval("page.ScrollDataList == page.ScrollDataList"), "true");
+}
+
 TEST_F(PagedBindingsTest, ScreenNumbersAreReadOnlyAndThePagerEasesByDefault) {
     auto* scroll = MakeRect<engine::ScrollRect>("View", canvas_->transform(), {200, 100});
     RectTransform* pages = MakeRect("Pages", scroll->transform(), {0, 0});

@@ -1,5 +1,6 @@
 // The paged scroll list and its item. The item template is published under both of its names
-// (`ItemPrefab`, `ItemTemplate`); records pass through without members.
+// (`ItemPrefab`, `ItemTemplate`); records pass through without members; the three lists are the
+// page's own (System.Collections.Generic.List_LScrollData and List_engine_Transform).
 #include "host/bindings/ui/PagedWraps.h"
 #include "host/ui/LScrollPage.h"
 #include "platform/lua/LuaBinding.h"
@@ -66,6 +67,9 @@ void LScrollPageWrap::Register(engine::LuaState& state) {
         .Field<&P::IsBanItemClick>("IsBanItemClick")
         .Field<&P::TestDirectMove>("TestDirectMove")
         .Field<&P::MoveDataIndex>("MoveDataIndex")
+        .Field<&P::ScrollDataList>("ScrollDataList")
+        .Field<&P::ShowDataList>("ShowDataList")
+        .Field<&P::PoolTFList>("PoolTFList")
         .Field<&P::isDraging>("isDraging")
         .Field<&P::mouseVector>("mouseVector")
         .Field<&P::moveVector>("moveVector")
