@@ -71,8 +71,7 @@ void HScrollSnap::AlignScreen() {
     pages->set_anchorMin({0.0f, 0.5f});
     pages->set_anchorMax({0.0f, 0.5f});
     pages->set_pivot({0.0f, 0.5f});
-    pages->set_sizeDelta(
-        {distance * static_cast<float>(std::max(count - 1, 0)) + view.x, view.y});
+    pages->set_sizeDelta({distance * static_cast<float>(std::max(count - 1, 0)) + view.x, view.y});
     for (int32_t i = 0; i < count; ++i) {
         if (auto* page = dynamic_cast<RectTransform*>(pages->GetChild(i))) {
             page->set_anchorMin({0.0f, 0.5f});
@@ -203,10 +202,11 @@ void HScrollSnap::WireButtons(bool attach) {
     if (!next_click_) {
         next_click_ = engine::Callback<void()>::FromFunctor([this] { NextScreen(false); }, this);
         prev_click_ = engine::Callback<void()>::FromFunctor([this] { PreviousScreen(false); },
-                                                          &transitionSpeed);
+                                                            &transitionSpeed);
     }
     auto wire = [attach](engine::SceneObject* object, const engine::Callback<void()>& call) {
-        engine::Button* button = object != nullptr ? object->GetComponent<engine::Button>() : nullptr;
+        engine::Button* button =
+            object != nullptr ? object->GetComponent<engine::Button>() : nullptr;
         if (button == nullptr) {
             return;
         }

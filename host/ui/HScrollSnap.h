@@ -34,8 +34,8 @@ public:
     bool UseFastSwipe = false;
     int32_t FastSwipeThreshold = 100;  // screen pixels
     int32_t StartingScreen = 0;
-    float PageStep = 1.0f;   // page distance in viewport widths
-    float autoSnap = 0.0f;   // seconds between automatic steps; 0 or less: none
+    float PageStep = 1.0f;  // page distance in viewport widths
+    float autoSnap = 0.0f;  // seconds between automatic steps; 0 or less: none
 
     int32_t CurrentPage() const { return CurrentScreen(); }
     int32_t Screens() const;

@@ -91,11 +91,11 @@ void LScrollPage::Init(int32_t defultID) {
     const float s = step();
     for (int32_t i = 0; i < DataCount; ++i) {
         const float along = static_cast<float>(i) * s;
-        const Vector2 anchor = ScrollType == LScrollType::Horizontal ? Vector2{along, 0.0f}
-                                                                     : Vector2{0.0f, -along};
-        ScrollDataList->push_back(std::make_shared<LScrollData>(
-            i, engine::Handle<RectTransform>(), anchor, Vector2::zero, Vector2::zero,
-            Vector2::one, 1.0f));
+        const Vector2 anchor =
+            ScrollType == LScrollType::Horizontal ? Vector2{along, 0.0f} : Vector2{0.0f, -along};
+        ScrollDataList->push_back(std::make_shared<LScrollData>(i, engine::Handle<RectTransform>(),
+                                                                anchor, Vector2::zero,
+                                                                Vector2::zero, Vector2::one, 1.0f));
     }
     if (engine::Scrollbar* bar = ScrollBar.get()) {
         const bool shown = DataCount > ScrollBarHideCount;
@@ -186,7 +186,8 @@ void LScrollPage::FilteDataListForShow() {
     const float s = step();
     int64_t start = 0;
     if (s > 0.0f) {
-        const int64_t fromPosition = Mathf::FloorToInt((MaskPos + ContentAnchorPosition).magnitude() / s);
+        const int64_t fromPosition =
+            Mathf::FloorToInt((MaskPos + ContentAnchorPosition).magnitude() / s);
         const int64_t halfMask = Mathf::CeilToInt((MaskSize[a] / 2.0f) / s);
         const int64_t partStart = std::max<int64_t>(0, fromPosition - halfMask);
         // Records along the axis lie at i x step (horizontal) or -i x step (vertical); a
@@ -380,13 +381,15 @@ engine::Routine LScrollPage::moveBack() {
     float elapsed = 0.0f;
     while (moveVector.magnitude() >= MinMoveDisOnUp && elapsed < DirectMoveTime) {
         MoveScrollItem(moveVector);
-        moveVector = moveVector + (Vector2::zero - moveVector) *
-                                      Mathf::Clamp01(MoveBackCoefficient * ScrollCoefficient + 0.1f);
+        moveVector =
+            moveVector + (Vector2::zero - moveVector) *
+                             Mathf::Clamp01(MoveBackCoefficient * ScrollCoefficient + 0.1f);
         elapsed += engine::Time::deltaTime();
         co_yield engine::Yield::NextFrame();
     }
     int32_t target = -1;
-    const int32_t lastRecord = ScrollDataList ? static_cast<int32_t>(ScrollDataList->size()) - 1 : -1;
+    const int32_t lastRecord =
+        ScrollDataList ? static_cast<int32_t>(ScrollDataList->size()) - 1 : -1;
     if (!ShowDataList || ShowDataList->empty()) {
         const bool atStart = ScrollType == LScrollType::Horizontal
                                  ? MaskPos.x <= -ContentAnchorPosition.x

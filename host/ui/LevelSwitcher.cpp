@@ -25,7 +25,8 @@ void LevelSwitcher::buildSwitcher() {
     episodes.assign(static_cast<size_t>(episodeCount), {});
     for (int32_t i = 0; i < episodeCount; ++i) {
         anchorPointYs[static_cast<size_t>(i)] = (static_cast<float>(i) + 0.5f) * episodeHeight;
-        episodes[static_cast<size_t>(i)] = engine::HandleOf(content->GetChild(episodeCount - 1 - i));
+        episodes[static_cast<size_t>(i)] =
+            engine::HandleOf(content->GetChild(episodeCount - 1 - i));
     }
     engine::Canvas::ForceUpdateCanvases();
     UpdateEpisodes(scroll.normalizedPosition());

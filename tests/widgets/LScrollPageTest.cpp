@@ -32,10 +32,17 @@ TEST_F(LScrollPageTest, NearFilterMatchesBruteForceOverManyConfigurations) {
         const float step = page->ItemSize[a] + page->MarginSize[a];
         Vector2 anchor;  // zero, along the axis either way, or across it
         switch (round / 2 % 4) {
-            case 1: anchor[a] = pick(-3, 3) * step; break;
-            case 2: anchor[1 - a] = pick(-80, 80); break;
-            case 3: anchor = {pick(-300, 300), pick(-300, 300)}; break;
-            default: break;
+            case 1:
+                anchor[a] = pick(-3, 3) * step;
+                break;
+            case 2:
+                anchor[1 - a] = pick(-80, 80);
+                break;
+            case 3:
+                anchor = {pick(-300, 300), pick(-300, 300)};
+                break;
+            default:
+                break;
         }
         page->ContentAnchorPosition = anchor;
         page->Init(-1);
@@ -142,8 +149,8 @@ TEST_F(LScrollPageTest, PitchLookFollowsTheStepsUpToPitchItemNum) {
         float alpha;
     };
     const Case cases[] = {
-        {1, 0, 1.5f, 1.0f},  {1, 0.5f, 1.0f, 0.6f}, {1, 1, 0.5f, 0.2f},   {1, 4, 0.5f, 0.2f},
-        {3, 3, 0.5f, 0.2f},  {3, 6, -0.5f, -0.6f},  {3, 9, -1.5f, -1.4f}, {3, 12, -1.5f, -1.4f},
+        {1, 0, 1.5f, 1.0f}, {1, 0.5f, 1.0f, 0.6f}, {1, 1, 0.5f, 0.2f},   {1, 4, 0.5f, 0.2f},
+        {3, 3, 0.5f, 0.2f}, {3, 6, -0.5f, -0.6f},  {3, 9, -1.5f, -1.4f}, {3, 12, -1.5f, -1.4f},
     };
     for (const Case& c : cases) {
         page->PitchItemNum = c.pitchItemNum;

@@ -105,8 +105,8 @@ TEST_F(PagedBindingsTest, ScreenNumbersAreReadOnlyAndThePagerEasesByDefault) {
     }
     auto* pager = scroll->sceneObject()->AddComponent<HScrollSnap>();
     auto* screens = MakeRect<engine::ScrollRect>("Screens", canvas_->transform(), {200, 100});
-    RectTransform* row = MakeRect("Row", screens->transform(), {800, 100}, {}, {0, 0.5f},
-                                  {0, 0.5f}, {0, 0.5f});
+    RectTransform* row =
+        MakeRect("Row", screens->transform(), {800, 100}, {}, {0, 0.5f}, {0, 0.5f}, {0, 0.5f});
     screens->set_content(row);
     auto* snap = screens->sceneObject()->AddComponent<HorizontalScrollSnap>();
     snap->ScreensContainer = engine::HandleOf<engine::Transform>(row);

@@ -33,8 +33,8 @@ protected:
         engine::Canvas* canvas = MakeCanvas();
         scroll = MakeRect<ScrollRect>("View", canvas->transform(), {200, 100});
         scroll->sceneObject()->AddComponent<engine::Image>();
-        container = MakeRect("Screens", scroll->transform(), {800, 100}, {}, {0, 0.5f},
-                             {0, 0.5f}, {0, 0.5f});
+        container = MakeRect("Screens", scroll->transform(), {800, 100}, {}, {0, 0.5f}, {0, 0.5f},
+                             {0, 0.5f});
         scroll->set_content(container);
         scroll->set_vertical(false);
         snap = scroll->sceneObject()->AddComponent<HorizontalScrollSnap>();
@@ -77,8 +77,8 @@ TEST_F(HorizontalScrollSnapTest, ADragEndSnapsByDistanceAndSide) {
         int cur, pre;
     };
     const Case cases[] = {
-        {2, -40, 2, 2},  {2, 40, 2, 2},    {2, -60, 3, 2},  {2, 60, 1, 2},
-        {1, 150, 1, 1},  {1, -60, 2, 1},   {4, -150, 4, 4}, {4, 60, 3, 4},
+        {2, -40, 2, 2}, {2, 40, 2, 2},  {2, -60, 3, 2},  {2, 60, 1, 2},
+        {1, 150, 1, 1}, {1, -60, 2, 1}, {4, -150, 4, 4}, {4, 60, 3, 4},
     };
     for (const Case& c : cases) {
         snap->StartingScreen = c.start;
@@ -215,9 +215,10 @@ TEST_F(LevelSwitcherTest, EntriesShrinkBelowTheViewPointAndFadeAboveIt) {
         float y, scale, alpha;
     };
     const Case cases[] = {
-        {0.575f, 2, 253.0f, 1.1f, 0.7f},          // 30 above entry 2's centre
+        {0.575f, 2, 253.0f, 1.1f, 0.7f},  // 30 above entry 2's centre
         {0.575f, 3, 350.0f - 70.0f * 70.0f / 300.0f / 300.0f * 300.0f, 1.0f - 70.0f / 300.0f, 1.0f},
-        {0.575f, 0, 50.0f + 230.0f * 230.0f / 300.0f / 300.0f * 300.0f, 1.0f + 230.0f / 300.0f, 0.0f},
+        {0.575f, 0, 50.0f + 230.0f * 230.0f / 300.0f / 300.0f * 300.0f, 1.0f + 230.0f / 300.0f,
+         0.0f},
         {0.0f, 4, 450.0f - 400.0f * 400.0f / 300.0f / 300.0f * 300.0f, 0.0f, 1.0f},
     };
     for (const Case& c : cases) {
@@ -289,7 +290,8 @@ protected:
 TEST_F(HScrollSnapTest, GoToScreenShowsAClampedPageAndCountsFromZero) {
     EXPECT_EQ(snap->Screens(), 4);
     EXPECT_EQ(snap->CurrentScreen(), 0);
-    EXPECT_EQ(pages->GetChild(3)->localPosition().x - pages->GetChild(2)->localPosition().x, 200.0f);
+    EXPECT_EQ(pages->GetChild(3)->localPosition().x - pages->GetChild(2)->localPosition().x,
+              200.0f);
     snap->GoToScreen(2, true);
     EXPECT_EQ(snap->CurrentScreen(), 2);
     EXPECT_EQ(pages->anchoredPosition().x, -400.0f);
@@ -337,7 +339,8 @@ TEST_F(HScrollSnapTest, PagesComeAndGoAndButtonsTogglesAndTheTimerStep) {
     EXPECT_EQ(snap->Screens(), 3);
     snap->AddChild(removed);
     EXPECT_EQ(snap->Screens(), 4);
-    EXPECT_EQ(pages->GetChild(3)->localPosition().x - pages->GetChild(0)->localPosition().x, 600.0f);
+    EXPECT_EQ(pages->GetChild(3)->localPosition().x - pages->GetChild(0)->localPosition().x,
+              600.0f);
 
     auto* marks = MakeRect("Marks", scroll->transform(), {0, 0});
     std::vector<engine::Toggle*> toggles;
