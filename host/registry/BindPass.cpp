@@ -18,12 +18,15 @@
 #include "host/bindings/sdk/OSSWraps.h"
 #include "host/bindings/shell/ResourceWraps.h"
 #include "host/bindings/shell/UtilityWraps.h"
+#include "host/bindings/toolkit/ScrollbarWraps.h"
 #include "host/bindings/toolkit/ToolkitWraps.h"
 #include "host/bindings/ui/CarouselWraps.h"
 #include "host/bindings/ui/InputWraps.h"
+#include "host/bindings/ui/PagedWraps.h"
 #include "host/bindings/ui/WidgetWraps.h"
 #include "host/patch/downloads/DownloadListInfo.h"
 #include "host/patch/groups/DownloadMgr.h"
+#include "host/ui/LScrollPage.h"
 #include "platform/core/Animation.h"
 #include "platform/core/Collections.h"
 #include "platform/core/PlayableDirector.h"
@@ -113,12 +116,17 @@ const BindStep kPass[] = {
     Wrap(&ResourceMgrWrap::Register),
     Wrap(&ModelDragWrap::Register),
     Wrap(&MultiTouchZoomWrap::Register),
+    Wrap(&HorizontalScrollSnapWrap::Register),
     Wrap(&ZoomWrap::Register),
     Wrap(&PinchZoomWrap::Register),
     Wrap(&CircleListWrap::Register),
     Wrap(&FileToolWrap::Register),
     Wrap(&EnhanceItemWrap::Register),
     Wrap(&EnhancelScrollViewWrap::Register),
+    Wrap(&FScrollPageWrap::Register),
+    Wrap(&LScrollPageWrap::Register),
+    Wrap(&FScrollItemWrap::Register),
+    Wrap(&LScrollItemWrap::Register),
     Wrap(&CameraMgrWrap::Register),
     Wrap(&ServerChooseMgrWrap::Register),
     Wrap(&ARHelperWrap::Register),
@@ -222,6 +230,7 @@ const BindStep kPass[] = {
     Wrap(&engine_ToggleGroupWrap::Register),
     Wrap(&engine_SliderWrap::Register),
     Wrap(&engine_ScrollRectWrap::Register),
+    Wrap(&engine_ScrollbarWrap::Register),
     Wrap(&engine_InputFieldWrap::Register),
     Wrap(&engine_MaskWrap::Register),
     Wrap(&engine_RectMask2DWrap::Register),
@@ -286,6 +295,10 @@ const BindStep kPass[] = {
     Wrap(&engine_ScrollRect_ScrollRectEventWrap::Register),
     Wrap(&engine_ScrollRect_MovementTypeWrap::Register),
     Close(),
+    Open("Scrollbar"),
+    Wrap(&engine_Scrollbar_ScrollEventWrap::Register),
+    Wrap(&engine_Scrollbar_DirectionWrap::Register),
+    Close(),
     Open("AspectRatioFitter"),
     Wrap(&engine_AspectRatioFitter_AspectModeWrap::Register),
     Close(),
@@ -349,6 +362,9 @@ const BindStep kPass[] = {
     Wrap(&engine_InputField_OnChangeEventWrap::Register),
     Wrap(&engine_InputField_SubmitEventWrap::Register),
     Ctor("OnValidateInput", &C::engine_InputField_OnValidateInput),
+    Close(),
+    Open("Extensions"),
+    Wrap(&HScrollSnapWrap::Register),
     Close(),
     Open("LScrollRect"),
     Ctor("InitItem", &C::LScrollRect_InitItem),
@@ -590,6 +606,8 @@ const BindStep kPass[] = {
     Wrap(&CollectionWrap<gen::HashSet<std::string>, "HashSet_string">::Register),
     Wrap(&CollectionWrap<gen::List<engine::Handle<engine::RectTransform>>, "List_engine_RectTransform">::Register),
     Wrap(&CollectionWrap<gen::List<engine::Handle<EnhanceItem>>, "List_EnhanceItem">::Register),
+    Wrap(&CollectionWrap<LScrollDataList, "List_LScrollData">::Register),
+    Wrap(&CollectionWrap<LScrollNodeList, "List_engine_Transform">::Register),
     Close(),  // Generic
     Close(),  // Collections
     Close(),

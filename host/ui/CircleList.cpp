@@ -372,8 +372,8 @@ void CircleList::LoadFields(const nlohmann::json& fields) {
     if (!CheckObject(fields, kTypeName)) {
         return;
     }
-    ReadInt(fields, "ItemCount", ItemCount);
-    ReadReference(fields, "ItemRectTpl", ItemRectTpl);
+    Read(fields, "ItemCount", ItemCount);
+    Read(fields, "ItemRectTpl", ItemRectTpl);
     struct FloatField {
         const char* key;
         float CircleList::*field;
@@ -396,13 +396,13 @@ void CircleList::LoadFields(const nlohmann::json& fields) {
         {"OriginalRotation", &CircleList::OriginalRotation},
     };
     for (const FloatField& f : kFloats) {
-        ReadFloat(fields, f.key, this->*f.field);
+        Read(fields, f.key, this->*f.field);
     }
-    ReadBool(fields, "IsNeedRotateOnClick", IsNeedRotateOnClick);
-    ReadBool(fields, "IsAutoMove", IsAutoMove);
-    ReadBool(fields, "IsFade", IsFade);
-    ReadBool(fields, "IsDragable", IsDragable);
-    ReadBool(fields, "IsAutoSetDeltaAngle", IsAutoSetDeltaAngle);
+    Read(fields, "IsNeedRotateOnClick", IsNeedRotateOnClick);
+    Read(fields, "IsAutoMove", IsAutoMove);
+    Read(fields, "IsFade", IsFade);
+    Read(fields, "IsDragable", IsDragable);
+    Read(fields, "IsAutoSetDeltaAngle", IsAutoSetDeltaAngle);
 }
 
 nlohmann::json CircleList::SaveFields() const {

@@ -70,8 +70,8 @@ void EnhanceItem::LoadFields(const nlohmann::json& fields) {
     if (!widget_fields::CheckObject(fields, kTypeName)) {
         return;
     }
-    widget_fields::ReadInt(fields, "scrollViewItemIndex", scrollViewItemIndex);
-    widget_fields::ReadBool(fields, "inRightArea", inRightArea);
+    widget_fields::Read(fields, "scrollViewItemIndex", scrollViewItemIndex);
+    widget_fields::Read(fields, "inRightArea", inRightArea);
 }
 
 nlohmann::json EnhanceItem::SaveFields() const {
@@ -222,15 +222,15 @@ void EnhancelScrollView::LoadFields(const nlohmann::json& fields) {
     if (!CheckObject(fields, kTypeName)) {
         return;
     }
-    ReadCurve(fields, "scaleCurve", scaleCurve);
-    ReadCurve(fields, "positionCurve", positionCurve);
-    ReadFloat(fields, "posCurveFactor", posCurveFactor);
-    ReadFloat(fields, "yPositionValue", yPositionValue);
-    ReadFloat(fields, "dFactor", dFactor);
-    ReadFloat(fields, "duration", duration);
-    ReadFloat(fields, "horizontalValue", horizontalValue);
-    ReadFloat(fields, "horizontalTargetValue", horizontalTargetValue);
-    ReadFloat(fields, "originHorizontalValue", originHorizontalValue);
+    Read(fields, "scaleCurve", scaleCurve);
+    Read(fields, "positionCurve", positionCurve);
+    Read(fields, "posCurveFactor", posCurveFactor);
+    Read(fields, "yPositionValue", yPositionValue);
+    Read(fields, "dFactor", dFactor);
+    Read(fields, "duration", duration);
+    Read(fields, "horizontalValue", horizontalValue);
+    Read(fields, "horizontalTargetValue", horizontalTargetValue);
+    Read(fields, "originHorizontalValue", originHorizontalValue);
 }
 
 nlohmann::json EnhancelScrollView::SaveFields() const {

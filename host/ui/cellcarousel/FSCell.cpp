@@ -105,6 +105,6 @@ void FSCell::LoadFields(const nlohmann::json& fields) {
     if (!widget_fields::CheckObject(fields, kTypeName)) {
         return;
     }
-    widget_fields::ReadReference(fields, "animator", animator);
-    widget_fields::ReadReference(fields, "button", button);
+    widget_fields::Read(fields, "animator", animator);
+    widget_fields::Read(fields, "button", button);
 }

@@ -97,12 +97,12 @@ void FSView::LoadFields(const nlohmann::json& fields) {
     if (!CheckObject(fields, kTypeName)) {
         return;
     }
-    ReadBool(fields, "Loop", loop);
-    ReadFloat(fields, "CellInterval", cellInterval);
-    ReadFloat(fields, "CellOffset", cellOffset);
-    ReadReference(fields, "CellPrefab", CellPrefab);
-    ReadReference(fields, "CellContainer", CellContainer);
-    ReadReference(fields, "scrollPositionController", scrollPositionController);
+    Read(fields, "Loop", loop);
+    Read(fields, "CellInterval", cellInterval);
+    Read(fields, "CellOffset", cellOffset);
+    Read(fields, "CellPrefab", CellPrefab);
+    Read(fields, "CellContainer", CellContainer);
+    Read(fields, "scrollPositionController", scrollPositionController);
 }
 
 nlohmann::json FSView::SaveFields() const {
@@ -136,5 +136,5 @@ void FSScene::LoadFields(const nlohmann::json& fields) {
     if (!widget_fields::CheckObject(fields, kTypeName)) {
         return;
     }
-    widget_fields::ReadReference(fields, "scrollView", scrollView);
+    widget_fields::Read(fields, "scrollView", scrollView);
 }
