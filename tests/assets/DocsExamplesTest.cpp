@@ -62,7 +62,7 @@ protected:
 
 TEST_F(DocsExamples, EveryExampleOfTheFormatsPageReads) {
     const auto examples = Examples();
-    ASSERT_EQ(examples.size(), 4u);
+    ASSERT_EQ(examples.size(), 5u);  // the curve's example is read by the curve tests (core)
 
     const auto listing = BundleListing::Parse(Bytes(examples.at("listing")), "listing");
     EXPECT_EQ(listing.name, "ui/login");
