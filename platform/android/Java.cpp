@@ -47,6 +47,11 @@ JavaException::JavaException(std::string javaClass, std::string message)
       javaClass_(std::move(javaClass)),
       message_(std::move(message)) {}
 
+JavaException::JavaException(std::string javaClass, std::string message, std::string stackTrace)
+    : JavaException(std::move(javaClass), std::move(message)) {
+    stackTrace_ = std::move(stackTrace);
+}
+
 std::string DescribeJavaValue(const JavaValue& value) {
     struct Describe {
         std::string operator()(std::monostate) const { return "null"; }

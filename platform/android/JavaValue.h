@@ -24,12 +24,17 @@ using JavaArgs = std::vector<JavaValue>;
 class JavaException : public std::runtime_error {
 public:
     JavaException(std::string javaClass, std::string message);
+    // With the Java side's stack trace text ("\tat ..." lines), as a simulated class reports it.
+    JavaException(std::string javaClass, std::string message, std::string stackTrace);
     const std::string& javaClass() const { return javaClass_; }
     const std::string& message() const { return message_; }
+    // Empty when the simulated side gave none.
+    const std::string& stackTrace() const { return stackTrace_; }
 
 private:
     std::string javaClass_;
     std::string message_;
+    std::string stackTrace_;
 };
 
 // A short text of one value for the call record: null, true, 5, 5L, 1.5f, "text", ["a","b"],

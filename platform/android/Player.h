@@ -15,5 +15,7 @@ inline constexpr const char* kActivityClass = "android.app.Activity";
 // Registers the player class; its field kCurrentActivityField answers one activity object
 // (of class kActivityClass, without methods) for the rest of the process.
 void RegisterPlayerClass();
+// The same with the given activity object (a simulated activity with methods of its own).
+void RegisterPlayerClass(std::shared_ptr<JavaObject> activity);
 
 }  // namespace android
