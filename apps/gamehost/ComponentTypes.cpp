@@ -35,7 +35,11 @@
 #include "host/ui/GlobalClickEventMgr.h"
 #include "host/ui/SplashPanel.h"
 #include "host/ui/input/InputWidgets.h"
+#include "host/sdk/dramsel/DramselSdkCallback.h"
+#include "host/sdk/vorrenta/VorrentaCallBackListerner.h"
 #include "platform/android/DiskspaceUtil.h"
+#include "platform/android/accountsdk/AccountSdkActivity.h"
+#include <nlohmann/json.hpp>
 #include "platform/android/Player.h"
 #include "platform/android/download/DownloadLibrary.h"
 #include "platform/core/ComponentRegistry.h"
@@ -74,6 +78,8 @@ void RegisterComponentTypes() {
     GlobalClickEventMgr::Register();
     input_widgets::RegisterComponents();
     engine::ComponentRegistry::Register<GameMain>(GameMain::kTypeName);
+    engine::ComponentRegistry::Register<DramselSdkCallback>("DramselSdkCallback");
+    engine::ComponentRegistry::Register<VorrentaCallBackListerner>("VorrentaCallBackListerner");
     engine::ComponentRegistry::Register<LuaScriptMgr>("LuaScriptMgr");
     engine::ComponentRegistry::Register<VersionMgr>(VersionMgr::kTypeName);
     // The update system's instance, on an object of its own in the start scene; it adds one
@@ -105,7 +111,13 @@ void RegisterComponentTypes() {
 }
 
 void RegisterJavaClasses() {
-    android::RegisterPlayerClass();
+    // The account SDK behind the activity answers as the device file's script says; without
+    // one, "Init" answers "Inited" to the entry object.
+    const std::string& script = engine::DeviceProfile::current().accountSdkScript;
+    android::accountsdk::InstallScriptedActivity(
+        script.empty() ? android::accountsdk::DemoAccountSdkScript("GameMain")
+                       : android::accountsdk::ParseAccountSdkScript(nlohmann::json::parse(script),
+                                                                    "device file"));
     android::download::RegisterDownloadLibrary();
     android::RegisterDiskspaceUtil(engine::DeviceProfile::current().persistentDataPath);
 }

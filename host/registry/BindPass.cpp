@@ -11,6 +11,7 @@
 #include "host/bindings/packages/PackageWraps.h"
 #include "host/bindings/patch/PatchWraps.h"
 #include "host/bindings/sdk/ARWraps.h"
+#include "host/bindings/sdk/AccountSdkWraps.h"
 #include "host/bindings/sdk/CaptureWraps.h"
 #include "host/bindings/sdk/OSSWraps.h"
 #include "host/bindings/shell/ResourceWraps.h"
@@ -132,6 +133,14 @@ const BindStep kPass[] = {
     Wrap(&AutoRegisterPhysics2DItemWrap::Register),
     Wrap(&SmoothRotateObjectWrap::Register),
     Wrap(&BaseResourceMgrWrap::Register),
+    Wrap(&VorrentaSdkMgrWrap::Register),
+    Wrap(&HeskUSSdkMgrWrap::Register),
+    Wrap(&DramselSdkMgrWrap::Register),
+    Wrap(&DramselUserEventWrap::Register),
+    Wrap(&DramselSdkUserBindInfoWrap::Register),
+    Wrap(&DramSelSdkProductWrap::Register),
+    Wrap(&DramselSdkDeepLinkWrap::Register),
+    Wrap(&LoginTypeWrap::Register),
 
     Open("engine"),
     Wrap(&engine_ObjectWrap::Register),

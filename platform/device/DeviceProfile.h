@@ -58,6 +58,9 @@ struct DeviceProfile {
     ScreenOrientation screenOrientation = ScreenOrientation::LandscapeLeft;
     float screenDpi = 400.0f;
     std::vector<DeviceCamera> cameras = {{"Back Camera", false, 0}, {"Front Camera", true, 0}};
+    // The device file's "accountSdk" object (the simulated account SDK's script) as compact
+    // JSON; empty when the file gives none. platform/android reads it.
+    std::string accountSdkScript;
 
     // Set by SetFolders; forward slashes, no trailing one.
     std::string persistentDataPath;   // <data>/files

@@ -30,18 +30,6 @@ std::string Describe(const SdkHostHooks::Value& value) {
     return std::visit(Visitor{}, value);
 }
 
-void Push(lua_State* L, const SdkHostHooks::Value& value) {
-    if (const bool* b = std::get_if<bool>(&value)) {
-        lua_pushboolean(L, *b ? 1 : 0);
-    } else if (const double* d = std::get_if<double>(&value)) {
-        lua_pushnumber(L, *d);
-    } else if (const std::string* s = std::get_if<std::string>(&value)) {
-        lua_pushlstring(L, s->data(), s->size());
-    } else {
-        lua_pushnil(L);
-    }
-}
-
 }  // namespace
 
 SdkTest::SdkTest() {
@@ -130,6 +118,7 @@ android::accountsdk::AccountSdkScript SdkTest::QuietScript() {
           "onBackPressed", "GetFreeHost", "Service", "OpenWebContainer"}) {
         script[method] = {};
     }
+    script["Getkey"].answer = 5;
     return script;
 }
 

@@ -35,5 +35,5 @@ public:
     void DeleteAccountFailed(const std::string& text);
     void DeleteAccountDisable(const std::string& text);
     void OnService(const std::string& text);
-    void Ignore(const std::string& text) {}
+    void Ignore(const std::string&) {}
 };

@@ -1,0 +1,59 @@
+// Tokens, account ids, bound ids, order signatures and the sandbox key never reach a log, with
+// every debug switch on.
+#include <gmock/gmock.h>
+
+#include "tests/sdk/SdkFixture.h"
+
+namespace {
+
+using namespace sdk_test;
+
+TEST_F(SdkTest, AccountFlowsLogNoSecret) {
+    const std::vector<std::string> markers = {"TOKEN-7f3a", "UID-93c1", "FBID-55aa", "PHONE-1212",
+                                              "SIGN-d00d", kSandboxKey, "SESSION-4b4b"};
+    Lua("function InLoginScene() return true end");
+    entry->AddComponent<VorrentaCallBackListerner>();
+    DramselSdkMgr& maker = DramselSdkMgr::inst();
+
+    // The maker's SDK: login, pay, bind, unbind.
+    Deliver("Inited", "");
+    maker.Login(0);
+    Deliver("LoginSuccess", R"({"uid":"UID-93c1","token":"TOKEN-7f3a","sessionId":"SESSION-4b4b"})");
+    Deliver("LoginSuccess", R"({"uid":"UID-93c1","token":"TOKEN-7f3a","sessionId":"SESSION-4b4b"})");
+    Deliver("LoginSuccess", R"({"uid":"UID-93c1","token":"TOKEN-7f3a"})");  // dropped
+    Deliver("LoginSuccess", R"(not json "TOKEN-7f3a")");                      // dropped
+    maker.OnLoginGatewayFailed();
+    maker.Login(0);
+    maker.Pay("p", "n", "d", "1", "1", "1", "1", "s", "n", "c", "UID-93c1", "r", "1", "u", "0",
+              "ORD-1", "e", "SIGN-d00d");
+    Deliver("GetUserInfoSuccess",
+            R"({"googleId":"","facebookId":"FBID-55aa","applestoreId":"","phoneId":"PHONE-1212"})");
+    Deliver("BindSuccess", R"({"platform":"facebook","id":"FBID-55aa"})");
+    maker.UnBindFaceBook();
+    maker.UnBindPhone();
+    maker.UnBindGameCenter();
+    Deliver("UnBindSuccess", "{}");
+    maker.callSdkApi("Event", std::string(R"({"token":"TOKEN-7f3a"})"));
+    Deliver("LogoutSuccess", "");
+
+    // The mainland publisher's SDK.
+    VorrentaSdkMgr& publisher = VorrentaSdkMgr::inst();
+    Deliver("LoginSuccess", R"({"uid":"UID-93c1","token":"TOKEN-7f3a","sessionid":"SESSION-4b4b"})");
+    publisher.TryLogin();
+    publisher.Pay("gem", 1, "Gems", 1, "T-1", "s", "", "p", "u", "SIGN-d00d");
+    publisher.callSdkApi("x", publisher.sandboxKey);
+    HeskUSSdkMgr::inst().callSdkApi("Missing", std::string("TOKEN-7f3a"));
+
+    ASSERT_FALSE(lines.empty());
+    for (const auto& line : lines) {
+        for (const std::string& marker : markers) {
+            EXPECT_EQ(line.text.find(marker), std::string::npos)
+                << line.log << " " << line.level << ": " << line.text;
+        }
+    }
+    // The scripts got what they need.
+    EXPECT_THAT(TakeScriptCalls(),
+                testing::Contains(R"(SDKLogined("dramseltw", "UID-93c1", "TOKEN-7f3a", "SESSION-4b4b"))"));
+}
+
+}  // namespace
