@@ -2,6 +2,9 @@
 // every debug switch on.
 #include <gmock/gmock.h>
 
+#include <nlohmann/json.hpp>
+
+#include "host/patch/version/EditionSettings.h"
 #include "tests/sdk/SdkFixture.h"
 
 namespace {
@@ -54,6 +57,41 @@ TEST_F(SdkTest, AccountFlowsLogNoSecret) {
     // The scripts got what they need.
     EXPECT_THAT(TakeScriptCalls(),
                 testing::Contains(R"(SDKLogined("dramseltw", "UID-93c1", "TOKEN-7f3a", "SESSION-4b4b"))"));
+}
+
+}  // namespace
+
+namespace {
+
+// The publisher's settings in the edition asset: a malformed sandbox key is refused without
+// quoting it.
+TEST(PublisherSettings, MalformedValuesAreRefusedNamingTheMember) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"("sdkSandboxKey": "ABCD12E3456789X")", "\"sdkSandboxKey\" must be"},
+        {R"("sdkSandboxKey": "ABC112E34567890")", "\"sdkSandboxKey\" must be"},
+        {R"("sdkKeyOffset": 1.5)", "\"sdkKeyOffset\" must be a 32-bit integer"},
+        {R"("sdkKeyOffset": 2147483648)", "\"sdkKeyOffset\" must be a 32-bit integer"},
+        {R"("publisherWebHost": "http://p.test")", "\"publisherWebHost\" must be https://"},
+        {R"("publisherWebHost": "https://p.test/x")", "\"publisherWebHost\" must be https://"},
+    };
+    for (const auto& [member, message] : cases) {
+        const std::string json = std::string(R"({"gatewayHost": "g.test",
+            "proxyGatewayAddress": "192.0.2.1", "gameHomePage": "https://h.test/", )") +
+                                 member + "}";
+        try {
+            EditionSettings::FromJson(nlohmann::json::parse(json));
+            ADD_FAILURE() << member;
+        } catch (const EditionSettingsError& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr(message)) << member;
+            EXPECT_THAT(error.what(), testing::Not(testing::HasSubstr("ABCD12E3456789X")));
+        }
+    }
+    const auto settings = EditionSettings::FromJson(nlohmann::json::parse(
+        R"({"gatewayHost": "g.test", "proxyGatewayAddress": "192.0.2.1",
+            "gameHomePage": "https://h.test/", "sdkSandboxKey": "ABCD12E34567890",
+            "sdkKeyOffset": -7, "publisherWebHost": "https://p.test"})"));
+    EXPECT_EQ(settings.sdkKeyOffset, -7);
+    EXPECT_EQ(settings.publisherWebHost, "https://p.test");
 }
 
 }  // namespace
