@@ -19,9 +19,13 @@
 #include "host/bindings/toolkit/ToolkitWraps.h"
 #include "host/bindings/ui/InputWraps.h"
 #include "host/bindings/ui/WidgetWraps.h"
+#include "host/patch/downloads/DownloadListInfo.h"
+#include "host/patch/groups/DownloadMgr.h"
 #include "platform/core/Animation.h"
+#include "platform/core/Collections.h"
 #include "platform/core/PlayableDirector.h"
 #include "platform/core/Version.h"
+#include "platform/lua/LuaCollectionBinding.h"
 #include "platform/middleware/btree/BehaviourTree.h"
 #include "platform/middleware/btree/BlackboardVariable.h"
 #include "platform/middleware/btree/EventData.h"
@@ -59,7 +63,11 @@ namespace {
 using Kind = BindStep::Kind;
 using C = CallbackConstructors;
 using bindings::StubWrap;
+using engine::CollectionWrap;
 using engine::Object;
+namespace gen = System::Collections::Generic;
+namespace cr = DramSel::CarvoskRuntime;
+namespace dt = Velmorant::DownloadTool;
 namespace sk = middleware::skeleton;
 namespace vc = middleware::vcam;
 namespace md = middleware::media;
@@ -568,6 +576,17 @@ const BindStep kPass[] = {
     Ctor("Action_middleware_btree_BlackboardVariable", &C::System_Action_middleware_btree_BlackboardVariable),
     Ctor("Action_middleware_btree_GraphOwner", &C::System_Action_middleware_btree_GraphOwner),
     Ctor("Action_middleware_btree_BehaviourTree_middleware_btree_NodeStatus", &C::System_Action_middleware_btree_BehaviourTree_middleware_btree_NodeStatus),
+    // The generic collections, one row per kind (a new element type is one more row).
+    Open("Collections"),
+    Open("Generic"),
+    Wrap(&CollectionWrap<gen::List<std::string>, "List_string">::Register),
+    Wrap(&CollectionWrap<gen::List<std::vector<std::string>>, "List_strings">::Register),
+    Wrap(&CollectionWrap<gen::List<std::shared_ptr<cr::DownloadMgr>>, "List_DramSel_CarvoskRuntime_DownloadMgr">::Register),
+    Wrap(&CollectionWrap<gen::Dictionary<std::string, std::vector<std::string>>, "Dictionary_string_strings">::Register),
+    Wrap(&CollectionWrap<gen::Dictionary<std::string, std::shared_ptr<dt::DownloadListInfo>>, "Dictionary_string_Velmorant_DownloadTool_DownloadListInfo">::Register),
+    Wrap(&CollectionWrap<gen::HashSet<std::string>, "HashSet_string">::Register),
+    Close(),  // Generic
+    Close(),  // Collections
     Close(),
 
     Open("DebugMgr"),
