@@ -72,6 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"local e = DramselUserEvent.New('t') e:AddParam('k', 'v') e:AddParam('k', 'v')",
             "An item with the same key has already been added. Key: k", true},
         Row{"local e = DramselUserEvent.New('t') return e.type", "t"},
+        Row{"local e = DramselUserEvent.New('t') return e.param", "nil"},
+        Row{"local e = DramselUserEvent.New('t') e:AddParam('k', 'v') e.param['n'] = 'w' "
+            "return e.param.Count .. e.param['k'] .. e.param['n']",
+            "2vw"},
         Row{"local m = DramselSdkMgr.inst m.loginData = m.loginData return m.loginData ~= nil",
             "true"},
         Row{"DramselSdkMgr.inst.loginData = 1", "LoginData", true},
@@ -123,6 +127,16 @@ TEST_F(SdkBindings, EditionManagerCallsWithoutArgumentForNil) {
     const Outcome missing = Run("HeskUSSdkMgr.inst:callSdkApi('Absent', nil) return 'went on'");
     EXPECT_TRUE(missing.ok);
     EXPECT_EQ(missing.text, "went on");
+}
+
+TEST_F(SdkBindings, EventParametersSetFromScriptsTravelInTheirOrder) {
+    ASSERT_TRUE(Run("local e = DramselUserEvent.New('login') e:AddParam('b', '1') "
+                    "e.param:Add('a', '2') DramselSdkMgr.inst:UserEventUpload(e) "
+                    "e.param = { z = 'x' } DramselSdkMgr.inst:UserEventUpload(e)")
+                    .ok);
+    EXPECT_EQ(TakeActivityCalls(),
+              (std::vector<std::string>{R"(Event {"event":"login","params":{"b":"1","a":"2"}})",
+                                        R"(Event {"event":"login","params":{"z":"x"}})"}));
 }
 
 TEST_F(SdkBindings, ScriptsDriveTheQueryAndReadTheProducts) {

@@ -60,14 +60,14 @@ TEST(Dictionary2Json, KeepsInsertionOrderAndTypes) {
     ArgumentDictionary values;
     values.Add("b", std::string("x"));
     values.Add("a", 5);
-    OrderedTextDictionary nested;
-    nested.Add("k", "v");
+    TextDictionary nested;
+    AddText(nested, "k", "v");
     values.Add("n", nested);
     values.Add("z", std::monostate{});
     EXPECT_EQ(SdkUtil::Dictionary2Json(values), R"({"b":"x","a":5,"n":{"k":"v"},"z":null})");
     EXPECT_EQ(SdkUtil::Dictionary2Json(ArgumentDictionary{}), "{}");
     EXPECT_THROW(values.Add("a", 1), std::invalid_argument);
-    EXPECT_THROW(nested.Add("k", "w"), std::invalid_argument);
+    EXPECT_THROW(AddText(nested, "k", "w"), std::invalid_argument);
 }
 
 TEST(Dictionary2Json, AwkwardTextsParseBackEqual) {

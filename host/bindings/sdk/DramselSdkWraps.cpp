@@ -130,6 +130,7 @@ void DramselUserEventWrap::Register(engine::LuaState& state) {
         .New<Ctor<std::optional<std::string>>>()
         .ToString()
         .Field<&E::type>("type")
+        .Field<&E::param>("param")
         .End();
 }
 

@@ -68,20 +68,10 @@ std::string PairValue(const std::string& piece) {
 
 }  // namespace
 
-void OrderedTextDictionary::Add(std::string key, std::string value) {
-    if (Find(key) != nullptr) {
+void AddText(TextDictionary& dictionary, std::string key, std::string value) {
+    if (!dictionary.Add(key, std::move(value))) {
         throw std::invalid_argument(sdk_texts::kSameKey + key);
     }
-    entries_.emplace_back(std::move(key), std::move(value));
-}
-
-const std::string* OrderedTextDictionary::Find(const std::string& key) const {
-    for (const Entry& entry : entries_) {
-        if (entry.first == key) {
-            return &entry.second;
-        }
-    }
-    return nullptr;
 }
 
 void ArgumentDictionary::Add(std::string key, ArgumentValue value) {
@@ -129,9 +119,9 @@ std::string SdkUtil::Dictionary2Json(const ArgumentDictionary& values) {
             ordered_json operator()(std::monostate) const { return nullptr; }
             ordered_json operator()(const std::string& text) const { return text; }
             ordered_json operator()(int32_t number) const { return number; }
-            ordered_json operator()(const OrderedTextDictionary& nested) const {
+            ordered_json operator()(const TextDictionary& nested) const {
                 ordered_json inner = ordered_json::object();
-                for (const auto& [k, v] : nested.entries()) {
+                for (const auto& [k, v] : nested) {
                     inner[k] = v;
                 }
                 return inner;

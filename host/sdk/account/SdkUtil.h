@@ -13,26 +13,16 @@
 #include <vector>
 
 #include "host/sdk/account/DramselSdkDeepLink.h"
+#include "platform/core/Collections.h"
 
-// A text-to-text dictionary that keeps its members in the order added; adding a present key is
-// an error raised to the caller.
-class OrderedTextDictionary {
-public:
-    using Entry = std::pair<std::string, std::string>;
-    void Add(std::string key, std::string value);
-    const std::string* Find(const std::string& key) const;
-    const std::vector<Entry>& entries() const { return entries_; }
-    size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
-    void Clear() { entries_.clear(); }
-
-private:
-    std::vector<Entry> entries_;
-};
+// A text-to-text dictionary in the order its keys came (the scripts see the same object).
+using TextDictionary = System::Collections::Generic::Dictionary<std::string, std::string>;
+// Adds the pair; a key already present is an error raised to the caller (std::invalid_argument).
+void AddText(TextDictionary& dictionary, std::string key, std::string value);
 
 // A member value of an argument dictionary: null, a text, a 32-bit integer or a nested text
 // dictionary.
-using ArgumentValue = std::variant<std::monostate, std::string, int32_t, OrderedTextDictionary>;
+using ArgumentValue = std::variant<std::monostate, std::string, int32_t, TextDictionary>;
 
 class ArgumentDictionary {
 public:

@@ -59,7 +59,7 @@ bool DramselSdkUserBindInfo::IsBindPhone() const {
 
 void DramselUserEvent::AddParam(std::string key, std::string data) {
     if (!param) {
-        param = std::make_shared<OrderedTextDictionary>();
+        param = std::make_shared<TextDictionary>();
     }
-    param->Add(std::move(key), std::move(data));
+    AddText(*param, std::move(key), std::move(data));
 }

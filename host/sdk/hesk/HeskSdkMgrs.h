@@ -55,7 +55,7 @@ public:
     explicit HeskUserEvent(std::optional<std::string> eventType) : type(std::move(eventType)) {}
 
     std::optional<std::string> type;
-    std::shared_ptr<OrderedTextDictionary> param;  // null until the first parameter
+    std::shared_ptr<TextDictionary> param;  // null until the first parameter
 
     // A key already present is an error raised to the caller.
     void AddParam(std::string key, std::string data);
