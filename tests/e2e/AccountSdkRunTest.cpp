@@ -23,13 +23,16 @@ protected:
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
         fs::create_directories(root_ / "data");
+    }
+    void Package(const std::string& mainScript) {
         e2e::CopyDemoPackage(root_ / "package",
-                             {{"main.lua", "print('main.lua ran after the sdk')\n"},
-                              {"destory.lua", "print('close')\n"}});
+                             {{"main.lua", mainScript}, {"destory.lua", "print('close')\n"}});
     }
     void TearDown() override { fs::remove_all(root_); }
 
-    e2e::ProgramResult Run(const std::string& device) {
+    e2e::ProgramResult Run(const std::string& device,
+                           const std::string& mainScript = "print('main.lua ran after the sdk')\n") {
+        Package(mainScript);
         { std::ofstream(root_ / "device.json") << device; }
         return e2e::RunProgram(GAMEHOST_EXE,
                                {"--package", (root_ / "package").string(), "--data",
@@ -52,6 +55,23 @@ TEST_F(AccountSdkRun, AThrowingInitIsLoggedWithItsStackAndTheScriptsStillRun) {
         << result.output;
     EXPECT_NE(result.output.find("main.lua ran after the sdk", failure), std::string::npos)
         << result.output;
+}
+
+// The maker's SDK answers through the entry object's receiver, and the managers reach the
+// scripts through the script host: the login screen's question, then the hand-over.
+TEST_F(AccountSdkRun, ALoginAnsweredByTheSdkReachesTheScriptsWithoutItsToken) {
+    const auto result = Run(R"json({"accountSdk": {
+        "Init": {"messages": [{"object": "GameMain", "method": "Inited"}]},
+        "Login": {"messages": [{"object": "GameMain", "method": "LoginSuccess", "frame": 1,
+                  "text": "{\"uid\":\"u1\",\"token\":\"SECRETTOKEN\",\"sessionId\":\"s1\"}"}]}}})json",
+                            "function InLoginScene() return true end\n"
+                            "function SDKLogined(platform, uid, token, session)\n"
+                            "  print('logined ' .. platform .. ' ' .. uid .. ' ' .. #token .. ' ' .. session)\n"
+                            "end\n"
+                            "DramselSdkMgr.inst:Login()\n");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("logined dramseltw u1 11 s1"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("SECRETTOKEN"), std::string::npos) << result.output;
 }
 
 TEST_F(AccountSdkRun, AMalformedScriptIsAClearError) {
