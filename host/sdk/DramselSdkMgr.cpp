@@ -88,8 +88,8 @@ void DramselSdkMgr::TryLogin() {
     }
     enterGetWay = true;
     Log(T::kTryLogin);
-    CallScript("SDKLogined", {*loginData.platform, *loginData.uid, *loginData.token,
-                              *loginData.sessionId});
+    CallScript("SDKLogined",
+               {*loginData.platform, *loginData.uid, *loginData.token, *loginData.sessionId});
 }
 
 void DramselSdkMgr::OnGatewayLogined() {

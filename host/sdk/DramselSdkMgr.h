@@ -47,8 +47,8 @@ public:
              std::string totalFee, std::string ratio, std::string prodCount, std::string coinNum,
              std::string serverId, std::string serverName, std::string serverCode,
              std::string roleId, std::string roleName, std::string roleLevel,
-             std::string payNotifyUrl, std::string vip, std::string orderID,
-             std::string extension, std::string orderSign);
+             std::string payNotifyUrl, std::string vip, std::string orderID, std::string extension,
+             std::string orderSign);
     void Share(const std::string& path);
     void Delete();
     void BindFaceBook();

@@ -30,14 +30,14 @@ protected:
     }
     void TearDown() override { fs::remove_all(root_); }
 
-    e2e::ProgramResult Run(const std::string& device,
-                           const std::string& mainScript = "print('main.lua ran after the sdk')\n") {
+    e2e::ProgramResult Run(const std::string& device, const std::string& mainScript =
+                                                          "print('main.lua ran after the sdk')\n") {
         Package(mainScript);
         { std::ofstream(root_ / "device.json") << device; }
-        return e2e::RunProgram(GAMEHOST_EXE,
-                               {"--package", (root_ / "package").string(), "--data",
-                                (root_ / "data").string(), "--device",
-                                (root_ / "device.json").string(), "--max-frames", "240"});
+        return e2e::RunProgram(
+            GAMEHOST_EXE,
+            {"--package", (root_ / "package").string(), "--data", (root_ / "data").string(),
+             "--device", (root_ / "device.json").string(), "--max-frames", "240"});
     }
 
     fs::path root_;
@@ -60,15 +60,16 @@ TEST_F(AccountSdkRun, AThrowingInitIsLoggedWithItsStackAndTheScriptsStillRun) {
 // The maker's SDK answers through the entry object's receiver, and the managers reach the
 // scripts through the script host: the login screen's question, then the hand-over.
 TEST_F(AccountSdkRun, ALoginAnsweredByTheSdkReachesTheScriptsWithoutItsToken) {
-    const auto result = Run(R"json({"accountSdk": {
+    const auto result =
+        Run(R"json({"accountSdk": {
         "Init": {"messages": [{"object": "GameMain", "method": "Inited"}]},
         "Login": {"messages": [{"object": "GameMain", "method": "LoginSuccess", "frame": 1,
                   "text": "{\"uid\":\"u1\",\"token\":\"SECRETTOKEN\",\"sessionId\":\"s1\"}"}]}}})json",
-                            "function InLoginScene() return true end\n"
-                            "function SDKLogined(platform, uid, token, session)\n"
-                            "  print('logined ' .. platform .. ' ' .. uid .. ' ' .. #token .. ' ' .. session)\n"
-                            "end\n"
-                            "DramselSdkMgr.inst:Login()\n");
+            "function InLoginScene() return true end\n"
+            "function SDKLogined(platform, uid, token, session)\n"
+            "  print('logined ' .. platform .. ' ' .. uid .. ' ' .. #token .. ' ' .. session)\n"
+            "end\n"
+            "DramselSdkMgr.inst:Login()\n");
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("logined dramseltw u1 11 s1"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("SECRETTOKEN"), std::string::npos) << result.output;

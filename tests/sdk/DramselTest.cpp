@@ -53,12 +53,20 @@ INSTANTIATE_TEST_SUITE_P(
     States, LoginStateTest,
     testing::Values(
         LoginRow{SDKState::UNINIT, {}, {}, SDKState::UNINIT, "尚未初始化sdk....."},
-        LoginRow{SDKState::INITED, {"Login"}, {"StartSdkLogin()"}, SDKState::LOGGING, "开始登陆....."},
-        LoginRow{SDKState::LOGOUT, {"Login"}, {"StartSdkLogin()"}, SDKState::LOGGING, "开始登陆....."},
+        LoginRow{
+            SDKState::INITED, {"Login"}, {"StartSdkLogin()"}, SDKState::LOGGING, "开始登陆....."},
+        LoginRow{
+            SDKState::LOGOUT, {"Login"}, {"StartSdkLogin()"}, SDKState::LOGGING, "开始登陆....."},
         LoginRow{SDKState::LOGGING, {}, {}, SDKState::LOGGING, "正在登陆中....."},
-        LoginRow{SDKState::SDKLOGINED, {}, kHandOver, SDKState::SDKLOGINED,
+        LoginRow{SDKState::SDKLOGINED,
+                 {},
+                 kHandOver,
+                 SDKState::SDKLOGINED,
                  "Sdk 登陆成功 网关登陆中............."},
-        LoginRow{SDKState::GATEWAYFIALED, {}, kHandOver, SDKState::SDKLOGINED,
+        LoginRow{SDKState::GATEWAYFIALED,
+                 {},
+                 kHandOver,
+                 SDKState::SDKLOGINED,
                  "网关登陆失败 尝试重新登陆网关......"},
         LoginRow{SDKState::LOGINED, {}, {}, SDKState::LOGINED, "已经登陆sdk & 网关....."}));
 
@@ -201,13 +209,14 @@ TEST_F(DramselTest, InitedAndLoginFailedSetInited) {
 TEST_F(DramselTest, PaySendsItsEighteenMembersInOrder) {
     mgr.Pay("p1", "Gem", "desc \"x\"", "600", "10", "1", "60", "s1", "Srv", "c1", "r1", "Role",
             "12", "https://n.test/", "3", "ORD-1", "ext", "SIGN");
-    EXPECT_EQ(TakeActivityCalls(),
-              std::vector<std::string>{
-                  R"(Pay {"productId":"p1","productName":"Gem","productDesc":"desc \"x\"",)"
-                  R"("totalFee":"600","ratio":"10","prodCount":"1","coinNum":"60","serverId":"s1",)"
-                  R"("serverName":"Srv","serverCode":"c1","roleId":"r1","roleName":"Role",)"
-                  R"("roleLevel":"12","payNotifyUrl":"https://n.test/","vip":"3","orderID":"ORD-1",)"
-                  R"("extension":"ext","orderSign":"SIGN"})"});
+    EXPECT_EQ(
+        TakeActivityCalls(),
+        std::vector<std::string>{
+            R"(Pay {"productId":"p1","productName":"Gem","productDesc":"desc \"x\"",)"
+            R"("totalFee":"600","ratio":"10","prodCount":"1","coinNum":"60","serverId":"s1",)"
+            R"("serverName":"Srv","serverCode":"c1","roleId":"r1","roleName":"Role",)"
+            R"("roleLevel":"12","payNotifyUrl":"https://n.test/","vip":"3","orderID":"ORD-1",)"
+            R"("extension":"ext","orderSign":"SIGN"})"});
     EXPECT_EQ(mgr.payId, "ORD-1");
     EXPECT_THAT(Texts("info"), Contains("id : ORD-1"));
 }
@@ -223,11 +232,11 @@ TEST_F(DramselTest, EventShareDeleteAndQuery) {
     mgr.Share("/sdcard/shot.png");
     mgr.Delete();
     mgr.Query({"g1", "g\"2"});
-    EXPECT_EQ(TakeActivityCalls(),
-              (std::vector<std::string>{R"(Event {"event":"t","params":null})",
-                                        R"(Event {"event":"t","params":{"k":"v","a":"b"}})",
-                                        "Share /sdcard/shot.png", "Delete",
-                                        R"(Query ["g1","g\"2"])"}));
+    EXPECT_EQ(
+        TakeActivityCalls(),
+        (std::vector<std::string>{R"(Event {"event":"t","params":null})",
+                                  R"(Event {"event":"t","params":{"k":"v","a":"b"}})",
+                                  "Share /sdcard/shot.png", "Delete", R"(Query ["g1","g\"2"])"}));
     EXPECT_THAT(Texts("info"), Contains(R"(Query : ["g1","g\"2"])"));
 }
 
@@ -240,14 +249,16 @@ TEST_F(DramselTest, InitSendsTheGatewayStateAndSurvivesAThrowingSdk) {
     NetConst::getwayType() = 45;
     mgr.Init();
     EXPECT_EQ(TakeActivityCalls(), std::vector<std::string>{"Init 45"});
-    Answer("Init", {{}, std::nullopt,
-                    android::accountsdk::ScriptedThrow{"java.lang.IllegalStateException",
-                                                       "sdk not ready", "\tat sdk.Init(Sdk.java:7)"}});
+    Answer("Init",
+           {{},
+            std::nullopt,
+            android::accountsdk::ScriptedThrow{"java.lang.IllegalStateException", "sdk not ready",
+                                               "\tat sdk.Init(Sdk.java:7)"}});
     EXPECT_NO_THROW(mgr.Init());
     // The writer keeps one line per message: the stack's line break is escaped there.
-    EXPECT_THAT(Texts("error"), Contains(testing::AllOf(
-                                    HasSubstr("java.lang.IllegalStateException: sdk not ready"),
-                                    HasSubstr("at sdk.Init(Sdk.java:7)"))));
+    EXPECT_THAT(Texts("error"),
+                Contains(testing::AllOf(HasSubstr("java.lang.IllegalStateException: sdk not ready"),
+                                        HasSubstr("at sdk.Init(Sdk.java:7)"))));
     EXPECT_EQ(mgr.initCount(), 2);
 }
 
@@ -298,8 +309,8 @@ TEST_F(DramselTest, GameCenterUnbindAnswerClearsNoBinding) {
     EXPECT_EQ(TakeActivityCalls(),
               (std::vector<std::string>{"UnbindFaceBook F1", "UnbindGameCenter P1"}));
     EXPECT_EQ(TakeScriptCalls(),
-              (std::vector<std::string>{R"(UnBindSuccess("facebook"))", R"(BindSuccess("facebook"))",
-                                        "UnBindSuccess(nil)"}));
+              (std::vector<std::string>{R"(UnBindSuccess("facebook"))",
+                                        R"(BindSuccess("facebook"))", "UnBindSuccess(nil)"}));
     EXPECT_EQ(mgr.bindInfo->GetBindInfo("facebook"), "F2");
     EXPECT_TRUE(mgr.bindInfo->IsBindPhone());
 }
@@ -338,8 +349,9 @@ TEST_F(DramselTest, PayFailedReportsTheLatestOrderOnly) {
 // ---- Products ----------------------------------------------------------------------------
 
 TEST_F(DramselTest, QueryAnswersAreKeptByIdAndReplaced) {
-    Deliver("OnQuery",
-            R"([{"id":"g1","currenct":"USD","price":"0.99","pricem":990000,"desc":"d","name":"n"}])");
+    Deliver(
+        "OnQuery",
+        R"([{"id":"g1","currenct":"USD","price":"0.99","pricem":990000,"desc":"d","name":"n"}])");
     Deliver("OnQuery", R"([{"id":"g1","price":"1.99","pricem":1990000}])");
     Deliver("OnQuery", "");
     Deliver("OnQuery", R"({"id":"g2"})");

@@ -54,16 +54,19 @@ TEST_P(LoginFailedTest, ShowsTheBoxByCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, LoginFailedTest,
-    testing::Values(
-        FailedRow{"", false, {}, "关闭登陆窗口"},
-        FailedRow{R"({"code":"6001"})", false, {}, "SDK登录失败：玩家取消"},
-        FailedRow{R"({"code":6002})", true, {}, "SDK登录失败：玩家取消"},
-        FailedRow{R"({"code":"-104","msg":"yyb says no"})", true,
-                  {R"(ShowMsgBox("yyb says no"))"}, "yyb  error msg :yyb says no"},
-        FailedRow{R"({"code":"-104","msg":"yyb says no"})", false,
-                  {R"(ShowMsgBox("SDK登陆失败：-104"))"}, "SDK登陆失败-104"},
-        FailedRow{R"({"code":"-104"})", true, {R"(ShowMsgBox(""))"}, "True - -104"},
-        FailedRow{R"({"code":"x"})", false, {}, ""}));
+    testing::Values(FailedRow{"", false, {}, "关闭登陆窗口"},
+                    FailedRow{R"({"code":"6001"})", false, {}, "SDK登录失败：玩家取消"},
+                    FailedRow{R"({"code":6002})", true, {}, "SDK登录失败：玩家取消"},
+                    FailedRow{R"({"code":"-104","msg":"yyb says no"})",
+                              true,
+                              {R"(ShowMsgBox("yyb says no"))"},
+                              "yyb  error msg :yyb says no"},
+                    FailedRow{R"({"code":"-104","msg":"yyb says no"})",
+                              false,
+                              {R"(ShowMsgBox("SDK登陆失败：-104"))"},
+                              "SDK登陆失败-104"},
+                    FailedRow{R"({"code":"-104"})", true, {R"(ShowMsgBox(""))"}, "True - -104"},
+                    FailedRow{R"({"code":"x"})", false, {}, ""}));
 
 // ---- LoginSuccess, LoginOut, AccountInvalid -------------------------------------------------
 
@@ -110,8 +113,8 @@ TEST_F(VorrentaTest, LoginOutAfterLocalLogoutCallsNoLogoutFunction) {
         EXPECT_THAT(TakeScriptCalls(), IsEmpty());
         EXPECT_EQ(mgr.loginData.uid, platform ? "" : "u1");
         EXPECT_EQ(mgr.isLocalExit, !platform);
-        EXPECT_EQ(TakeActivityCalls(), platform ? std::vector<std::string>{"logout"}
-                                                : std::vector<std::string>{});
+        EXPECT_EQ(TakeActivityCalls(),
+                  platform ? std::vector<std::string>{"logout"} : std::vector<std::string>{});
     }
     mgr.isLocalExit = false;
     Deliver("LoginOut", "");
@@ -215,14 +218,33 @@ TEST_F(VorrentaTest, DeleteAccountAnswerReadsEnabled) {
 TEST_F(VorrentaTest, EveryListedMessageHasAReceiver) {
     auto* receiver = entry->GetComponent<VorrentaCallBackListerner>();
     int handled = 0;
-    for (const char* method :
-         {"InitSuccess", "InitFailed", "OnTAPTAP", "LoginSuccess", "LoginFailed", "LoginOut",
-          "AccountInvalid", "PaySuccess", "PayFailed", "OnFetchFreeHostSuccess",
-          "OnFetchFreeHostFailed", "OnFetchFreeHostErro", "OnShowLicenceFailed",
-          "OnShowPrivateFailed", "CloseAgreementView", "OnShareSuccess", "OnShareFailed",
-          "OnDeleteAccount", "DeleteAccountSuccess", "DeleteAccountFailed", "DeleteAccountDisable",
-          "OnService", "SetChannelId", "OnShowLicenceSucces", "OnShowPrivateSuccess",
-          "OnBuglyInited", "OnOpenWeb"}) {
+    for (const char* method : {"InitSuccess",
+                               "InitFailed",
+                               "OnTAPTAP",
+                               "LoginSuccess",
+                               "LoginFailed",
+                               "LoginOut",
+                               "AccountInvalid",
+                               "PaySuccess",
+                               "PayFailed",
+                               "OnFetchFreeHostSuccess",
+                               "OnFetchFreeHostFailed",
+                               "OnFetchFreeHostErro",
+                               "OnShowLicenceFailed",
+                               "OnShowPrivateFailed",
+                               "CloseAgreementView",
+                               "OnShareSuccess",
+                               "OnShareFailed",
+                               "OnDeleteAccount",
+                               "DeleteAccountSuccess",
+                               "DeleteAccountFailed",
+                               "DeleteAccountDisable",
+                               "OnService",
+                               "SetChannelId",
+                               "OnShowLicenceSucces",
+                               "OnShowPrivateSuccess",
+                               "OnBuglyInited",
+                               "OnOpenWeb"}) {
         handled += receiver->ReceiveTextMessage(method, "{}") ? 1 : 0;
     }
     EXPECT_EQ(handled, 27);  // and "GameExit", which ends the frame loop

@@ -109,8 +109,10 @@ TEST_F(SdkBindings, LoginWithoutCodeRunsAsLoginZero) {
 TEST_F(SdkBindings, HomePageAndThrowingCallsReachTheScript) {
     ASSERT_TRUE(Run("VorrentaSdkMgr.inst:OpenURL()").ok);
     EXPECT_EQ(engine::UrlOpener::Opened(), std::vector<std::string>{"https://www.edition.test/"});
-    Answer("Getkey", {{}, std::nullopt,
-                      android::accountsdk::ScriptedThrow{"java.lang.SecurityException", "denied", ""}});
+    Answer("Getkey",
+           {{},
+            std::nullopt,
+            android::accountsdk::ScriptedThrow{"java.lang.SecurityException", "denied", ""}});
     const Outcome key = Run("return VorrentaSdkMgr.GetKey(1)");
     EXPECT_FALSE(key.ok);
     EXPECT_THAT(key.text, HasSubstr("java.lang.SecurityException: denied"));
@@ -122,7 +124,8 @@ TEST_F(SdkBindings, HomePageAndThrowingCallsReachTheScript) {
 
 TEST_F(SdkBindings, EditionManagerCallsWithoutArgumentForNil) {
     Answer("M", {});
-    ASSERT_TRUE(Run("HeskUSSdkMgr.inst:callSdkApi('M', nil) HeskUSSdkMgr.inst:callSdkApi('M', 'x')").ok);
+    ASSERT_TRUE(
+        Run("HeskUSSdkMgr.inst:callSdkApi('M', nil) HeskUSSdkMgr.inst:callSdkApi('M', 'x')").ok);
     EXPECT_EQ(TakeActivityCalls(), (std::vector<std::string>{"M", "M x"}));
     const Outcome missing = Run("HeskUSSdkMgr.inst:callSdkApi('Absent', nil) return 'went on'");
     EXPECT_TRUE(missing.ok);
@@ -143,8 +146,9 @@ TEST_F(SdkBindings, ScriptsDriveTheQueryAndReadTheProducts) {
     ASSERT_TRUE(Run("DramselSdkMgr.inst:Query({'g1', 'g2'})").ok);
     EXPECT_EQ(TakeActivityCalls(), std::vector<std::string>{R"(Query ["g1","g2"])"});
     Deliver("OnQuery", R"([{"id":"g1","currenct":"EUR","price":"1","pricem":1000000}])");
-    const Outcome product = Run(
-        "local p = DramselSdkMgr.inst:GetProduct('g1') return p.currenct .. ' ' .. tostring(p.pricem)");
+    const Outcome product =
+        Run("local p = DramselSdkMgr.inst:GetProduct('g1') return p.currenct .. ' ' .. "
+            "tostring(p.pricem)");
     EXPECT_TRUE(product.ok) << product.text;
     EXPECT_EQ(product.text, "EUR 1000000LL");
 }

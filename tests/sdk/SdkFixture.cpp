@@ -37,8 +37,7 @@ SdkTest::SdkTest() {
                std::string(R"({"gatewayHost": "gateway.edition.test",
                    "proxyGatewayAddress": "192.0.2.10", "gameHomePage": "https://www.edition.test/",
                    "publisherWebHost": "https://publisher.test", "sdkKeyOffset": )") +
-                   std::to_string(kKeyOffset) + R"(, "sdkSandboxKey": ")" + kSandboxKey +
-                   "\"}");
+                   std::to_string(kKeyOffset) + R"(, "sdkSandboxKey": ")" + kSandboxKey + "\"}");
     engine::Package::Open(temp.path() + "/pkg");
     NetConst::Reset();
     VersionMgr::ResetStatics();
@@ -110,12 +109,36 @@ SdkTest::~SdkTest() {
 
 android::accountsdk::AccountSdkScript SdkTest::QuietScript() {
     android::accountsdk::AccountSdkScript script;
-    for (const char* method :
-         {"Init", "Login", "Logout", "Event", "Pay", "Share", "Delete", "Query", "BindFaceBook",
-          "BindApple", "BindGoogle", "BindPhone", "UnbindFaceBook", "UnbindApple", "UnbindGoogle",
-          "UnbindPhone", "UnbindGameCenter", "InitGameSdkProxy", "logout", "createRole",
-          "chooseServer", "enterServer", "levelUp", "ShowPrivate", "ShowLicence", "pay",
-          "onBackPressed", "GetFreeHost", "Service", "OpenWebContainer"}) {
+    for (const char* method : {"Init",
+                               "Login",
+                               "Logout",
+                               "Event",
+                               "Pay",
+                               "Share",
+                               "Delete",
+                               "Query",
+                               "BindFaceBook",
+                               "BindApple",
+                               "BindGoogle",
+                               "BindPhone",
+                               "UnbindFaceBook",
+                               "UnbindApple",
+                               "UnbindGoogle",
+                               "UnbindPhone",
+                               "UnbindGameCenter",
+                               "InitGameSdkProxy",
+                               "logout",
+                               "createRole",
+                               "chooseServer",
+                               "enterServer",
+                               "levelUp",
+                               "ShowPrivate",
+                               "ShowLicence",
+                               "pay",
+                               "onBackPressed",
+                               "GetFreeHost",
+                               "Service",
+                               "OpenWebContainer"}) {
         script[method] = {};
     }
     script["Getkey"].answer = 5;

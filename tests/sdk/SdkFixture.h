@@ -53,7 +53,7 @@ protected:
     std::shared_ptr<android::accountsdk::ScriptedActivity> activity;
     std::shared_ptr<engine::SceneObject> entry;
     engine::LuaState state;
-    bool loaded = true;                   // the game counts as loaded
+    bool loaded = true;                    // the game counts as loaded
     std::vector<std::string> scriptCalls;  // "Name(arg, ...)" of every script call
 };
 

@@ -7,6 +7,7 @@
 #include "host/sdk/account/LoginData.h"
 #include "host/sdk/account/SdkHost.h"
 #include "host/sdk/account/SdkUtil.h"
+#include "platform/device/DeviceProfile.h"
 
 namespace {
 
@@ -30,21 +31,21 @@ TEST_P(DeepLinkTest, ScanGivesTheFirstTwoPairsOrNoLink) {
     EXPECT_EQ(link->arg, c.arg) << c.url;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Urls, DeepLinkTest,
-    testing::Values(DeepLinkCase{"x://h?page=shop&arg=12&", "shop", "12"},
-                    DeepLinkCase{"x://h?page=shop&arg=12&from=mail", "shop", "12"},
-                    DeepLinkCase{"?a=1&b=2&c=3&", "1", "2"},
-                    DeepLinkCase{"?page=a=b&arg=7&", "a", "7"},
-                    // the run stops at white space; a later '?' run may match
-                    DeepLinkCase{"x://h?p=1 ?page=x&arg=y&", "x", "y"},
-                    DeepLinkCase{"x://h?page=&arg=&", "", ""},
-                    DeepLinkCase{"?page=shop&arg=12", nullptr, nullptr},
-                    DeepLinkCase{"?page&arg=1&", nullptr, nullptr},
-                    DeepLinkCase{"?page=shop&", nullptr, nullptr},
-                    DeepLinkCase{"x://h?page=shop &arg=1&", nullptr, nullptr},
-                    DeepLinkCase{"no query at all", nullptr, nullptr},
-                    DeepLinkCase{"", nullptr, nullptr}));
+INSTANTIATE_TEST_SUITE_P(Urls, DeepLinkTest,
+                         testing::Values(DeepLinkCase{"x://h?page=shop&arg=12&", "shop", "12"},
+                                         DeepLinkCase{"x://h?page=shop&arg=12&from=mail", "shop",
+                                                      "12"},
+                                         DeepLinkCase{"?a=1&b=2&c=3&", "1", "2"},
+                                         DeepLinkCase{"?page=a=b&arg=7&", "a", "7"},
+                                         // the run stops at white space; a later '?' run may match
+                                         DeepLinkCase{"x://h?p=1 ?page=x&arg=y&", "x", "y"},
+                                         DeepLinkCase{"x://h?page=&arg=&", "", ""},
+                                         DeepLinkCase{"?page=shop&arg=12", nullptr, nullptr},
+                                         DeepLinkCase{"?page&arg=1&", nullptr, nullptr},
+                                         DeepLinkCase{"?page=shop&", nullptr, nullptr},
+                                         DeepLinkCase{"x://h?page=shop &arg=1&", nullptr, nullptr},
+                                         DeepLinkCase{"no query at all", nullptr, nullptr},
+                                         DeepLinkCase{"", nullptr, nullptr}));
 
 TEST(DeepLinkRecord, IsEmptyWhenEitherFieldIsEmptyOrNull) {
     EXPECT_TRUE(DramselSdkDeepLink("shop", "").IsEmpty());
@@ -71,8 +72,8 @@ TEST(Dictionary2Json, KeepsInsertionOrderAndTypes) {
 }
 
 TEST(Dictionary2Json, AwkwardTextsParseBackEqual) {
-    const std::string texts[] = {"say \"hi\"\\", std::string("ctl\x01\x1f\n\t", 7), "中文 ✓ émoji 😀",
-                                 ""};
+    const std::string texts[] = {"say \"hi\"\\", std::string("ctl\x01\x1f\n\t", 7),
+                                 "中文 ✓ émoji 😀", ""};
     ArgumentDictionary values;
     int i = 0;
     for (const std::string& text : texts) {
@@ -134,6 +135,23 @@ TEST(CallLine, GivesTheArgumentsSizeNotItsText) {
     EXPECT_EQ(sdk_account::CallLine("Pay", std::string("{\"orderSign\":\"S\"}")),
               " +++ call sdk func Pay >> (17 bytes)");
     EXPECT_EQ(sdk_account::CallLine("Delete", std::nullopt), " +++ call sdk func Delete >> ");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SdkUtil, SimulatorIsAnX86ProcessorInAnyCase) {
+    const engine::DeviceProfile saved = engine::DeviceProfile::current();
+    for (const auto& [type, simulator] :
+         {std::pair{"x86_64", true}, std::pair{"X86", true}, std::pair{"ARM64 FP ASIMD AES", false},
+          std::pair{"x8", false}}) {
+        engine::DeviceProfile profile = saved;
+        profile.processorType = type;
+        engine::DeviceProfile::SetCurrent(profile);
+        EXPECT_EQ(SdkUtil::IsSimulator(), simulator) << type;
+    }
+    engine::DeviceProfile::SetCurrent(saved);
 }
 
 }  // namespace

@@ -12,8 +12,9 @@ namespace {
 using namespace sdk_test;
 
 TEST_F(SdkTest, AccountFlowsLogNoSecret) {
-    const std::vector<std::string> markers = {"TOKEN-7f3a", "UID-93c1", "FBID-55aa", "PHONE-1212",
-                                              "SIGN-d00d", kSandboxKey, "SESSION-4b4b"};
+    const std::vector<std::string> markers = {"TOKEN-7f3a",  "UID-93c1",  "FBID-55aa",
+                                              "PHONE-1212",  "SIGN-d00d", kSandboxKey,
+                                              "SESSION-4b4b"};
     Lua("function InLoginScene() return true end");
     entry->AddComponent<VorrentaCallBackListerner>();
     DramselSdkMgr& maker = DramselSdkMgr::inst();
@@ -21,10 +22,12 @@ TEST_F(SdkTest, AccountFlowsLogNoSecret) {
     // The maker's SDK: login, pay, bind, unbind.
     Deliver("Inited", "");
     maker.Login(0);
-    Deliver("LoginSuccess", R"({"uid":"UID-93c1","token":"TOKEN-7f3a","sessionId":"SESSION-4b4b"})");
-    Deliver("LoginSuccess", R"({"uid":"UID-93c1","token":"TOKEN-7f3a","sessionId":"SESSION-4b4b"})");
+    Deliver("LoginSuccess",
+            R"({"uid":"UID-93c1","token":"TOKEN-7f3a","sessionId":"SESSION-4b4b"})");
+    Deliver("LoginSuccess",
+            R"({"uid":"UID-93c1","token":"TOKEN-7f3a","sessionId":"SESSION-4b4b"})");
     Deliver("LoginSuccess", R"({"uid":"UID-93c1","token":"TOKEN-7f3a"})");  // dropped
-    Deliver("LoginSuccess", R"(not json "TOKEN-7f3a")");                      // dropped
+    Deliver("LoginSuccess", R"(not json "TOKEN-7f3a")");                    // dropped
     maker.OnLoginGatewayFailed();
     maker.Login(0);
     maker.Pay("p", "n", "d", "1", "1", "1", "1", "s", "n", "c", "UID-93c1", "r", "1", "u", "0",
@@ -41,7 +44,8 @@ TEST_F(SdkTest, AccountFlowsLogNoSecret) {
 
     // The mainland publisher's SDK.
     VorrentaSdkMgr& publisher = VorrentaSdkMgr::inst();
-    Deliver("LoginSuccess", R"({"uid":"UID-93c1","token":"TOKEN-7f3a","sessionid":"SESSION-4b4b"})");
+    Deliver("LoginSuccess",
+            R"({"uid":"UID-93c1","token":"TOKEN-7f3a","sessionid":"SESSION-4b4b"})");
     publisher.TryLogin();
     publisher.Pay("gem", 1, "Gems", 1, "T-1", "s", "", "p", "u", "SIGN-d00d");
     publisher.callSdkApi("x", publisher.sandboxKey);
@@ -55,8 +59,9 @@ TEST_F(SdkTest, AccountFlowsLogNoSecret) {
         }
     }
     // The scripts got what they need.
-    EXPECT_THAT(TakeScriptCalls(),
-                testing::Contains(R"(SDKLogined("dramseltw", "UID-93c1", "TOKEN-7f3a", "SESSION-4b4b"))"));
+    EXPECT_THAT(
+        TakeScriptCalls(),
+        testing::Contains(R"(SDKLogined("dramseltw", "UID-93c1", "TOKEN-7f3a", "SESSION-4b4b"))"));
 }
 
 }  // namespace

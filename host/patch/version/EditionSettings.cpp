@@ -119,7 +119,8 @@ EditionSettings EditionSettings::FromJson(const nlohmann::json& json) {
         }
     }
     if (auto it = json.find("sdkKeyOffset"); it != json.end()) {
-        if (!it->is_number_integer() || (it->is_number_unsigned() && it->get<uint64_t>() > INT32_MAX) ||
+        if (!it->is_number_integer() ||
+            (it->is_number_unsigned() && it->get<uint64_t>() > INT32_MAX) ||
             it->get<int64_t>() < INT32_MIN || it->get<int64_t>() > INT32_MAX) {
             Malformed("\"sdkKeyOffset\" must be a 32-bit integer");
         }
@@ -128,8 +129,7 @@ EditionSettings EditionSettings::FromJson(const nlohmann::json& json) {
     if (json.contains("publisherWebHost")) {
         settings.publisherWebHost = ReadText(json, "publisherWebHost");
         const std::string& host = settings.publisherWebHost;
-        if (!host.starts_with("https://") || host.size() == 8 ||
-            !IsHostName(host.substr(8))) {
+        if (!host.starts_with("https://") || host.size() == 8 || !IsHostName(host.substr(8))) {
             Malformed("\"publisherWebHost\" must be https:// followed by a host name");
         }
     }

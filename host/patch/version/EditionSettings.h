@@ -3,8 +3,8 @@
 // script-bundle key), read when the gateway settings and the version manager are first used.
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -29,7 +29,8 @@ struct EditionSettings {
 
     // {"gatewayHost": text, "proxyGatewayAddress": IPv4 text, "gameHomePage": web address},
     // optionally "storageRegion", "formPostUserAgent", "conversionHost", "sdkSandboxKey",
-    // "publisherWebHost" (texts) and "sdkKeyOffset" (a 32-bit integer), nothing else; throws EditionSettingsError naming what is wrong.
+    // "publisherWebHost" (texts) and "sdkKeyOffset" (a 32-bit integer), nothing else; throws
+    // EditionSettingsError naming what is wrong.
     static EditionSettings FromJson(const nlohmann::json& json);
     // The open package's resources/Settings/Edition.asset; throws EditionSettingsError, naming
     // the asset, when it is missing or malformed.

@@ -16,5 +16,6 @@ public:
     // Sets isPlatform, then calls the script function "GoLoginScene".
     virtual void GoLoginScene() = 0;
     // The activity call: the activity's method apiName, with no argument when jsonStr is none.
-    virtual void callSdkApi(const std::string& apiName, const std::optional<std::string>& jsonStr) = 0;
+    virtual void callSdkApi(const std::string& apiName,
+                            const std::optional<std::string>& jsonStr) = 0;
 };

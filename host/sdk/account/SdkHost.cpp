@@ -80,12 +80,12 @@ void CallActivity(const std::string& method, const std::optional<std::string>& a
 }
 
 int32_t CallActivityInt(const std::string& method, int32_t argument) {
-    const android::JavaValue answer = CurrentActivity()->Call(method, {android::JavaValue(argument)});
+    const android::JavaValue answer =
+        CurrentActivity()->Call(method, {android::JavaValue(argument)});
     if (const auto* number = std::get_if<int32_t>(&answer)) {
         return *number;
     }
-    throw android::JavaException("java.lang.ClassCastException",
-                                 method + " did not answer an int");
+    throw android::JavaException("java.lang.ClassCastException", method + " did not answer an int");
 }
 
 std::string StackTraceOf(const std::exception& error) {

@@ -18,8 +18,8 @@
 // Filled by the library above the script host (InstallSdkHostHooks); empty slots act as "no
 // script state": calls do nothing, questions get no answer, the game counts as not loaded.
 struct SdkHostHooks {
-    using Value = std::variant<std::monostate, bool, double, std::string,
-                               std::shared_ptr<engine::Object>>;
+    using Value =
+        std::variant<std::monostate, bool, double, std::string, std::shared_ptr<engine::Object>>;
     // A global script function by name; dropped until the game has loaded, errors logged.
     std::function<void(const std::string&, const std::vector<Value>&)> callFunction;
     // The first result of a global script function; none when missing or failing.

@@ -30,4 +30,3 @@ public:
 private:
     AnswerDictionary members_;
 };
-

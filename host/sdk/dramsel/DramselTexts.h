@@ -33,7 +33,8 @@ inline constexpr const char* kAllLogined = "已经登陆sdk & 网关.....";
 inline constexpr const char* kTryLogin = "sdk已经登陆 登陆网关中....................";
 inline constexpr const char* kGatewayLogined = "网关登陆成功.................";
 inline constexpr const char* kGatewayFailed = "网关登陆失败.................";
-inline constexpr const char* kTimerEnded = "登陆计时结束...........................................";
+inline constexpr const char* kTimerEnded =
+    "登陆计时结束...........................................";
 inline constexpr const char* kTimedOut = "登陆超时...........................................";
 inline constexpr const char* kPayId = "id : ";
 inline constexpr const char* kQueryLog = "Query : ";

@@ -12,7 +12,8 @@ inline constexpr const char* kAllLogined = "已经登陆sdk & 网关.....";
 inline constexpr const char* kTryLogin = "sdk已经登陆 登陆网关中....................";
 inline constexpr const char* kGatewayLogined = "网关登陆成功.................";
 inline constexpr const char* kGatewayFailed = "网关登陆失败.................";
-inline constexpr const char* kTimerEnded = "登陆计时结束...........................................";
+inline constexpr const char* kTimerEnded =
+    "登陆计时结束...........................................";
 inline constexpr const char* kTimedOut = "登陆超时...........................................";
 inline constexpr const char* kLocalLogout = "退出到登录界面 (登出sdk)";
 inline constexpr const char* kClearLogin = "退出到登录界面 (不登出sdk)";
@@ -27,7 +28,8 @@ inline constexpr const char* kInitFailedBox = "SDK初始化失败：";
 inline constexpr const char* kTapTap = "taptap ";
 inline constexpr const char* kAlreadyLogined = "已经登陆过SDK..........................";
 inline constexpr const char* kHandOver = "SDK登陆成功 开始登陆网关.......................";
-inline constexpr const char* kKept = "SDK登陆成功 不在登陆界面 登陆数据已保存.......................";
+inline constexpr const char* kKept =
+    "SDK登陆成功 不在登陆界面 登陆数据已保存.......................";
 inline constexpr const char* kCloseLogin = "关闭登陆窗口";
 inline constexpr const char* kCancelled = "SDK登录失败：玩家取消";
 inline constexpr const char* kYybError = "yyb  error msg :";

@@ -15,7 +15,8 @@ constexpr int32_t kMaxFrame = 1000;
 constexpr size_t kMaxMessages = 64;
 constexpr size_t kMaxMethods = 256;
 
-[[noreturn]] void Refuse(std::string_view origin, const std::string& where, const std::string& why) {
+[[noreturn]] void Refuse(std::string_view origin, const std::string& where,
+                         const std::string& why) {
     throw AccountSdkScriptError(std::string(origin) + ": " + where + " " + why);
 }
 
@@ -59,8 +60,7 @@ int64_t Integer(const json& value, std::string_view origin, const std::string& w
                                ? INT64_MAX
                                : value.get<int64_t>();
     if (number < low || number > high) {
-        Refuse(origin, where,
-               "must lie in " + std::to_string(low) + ".." + std::to_string(high));
+        Refuse(origin, where, "must lie in " + std::to_string(low) + ".." + std::to_string(high));
     }
     return number;
 }
@@ -82,7 +82,8 @@ ScriptedAnswer ParseAnswer(const json& entry, std::string_view origin, const std
             m.method = Text(message, "method", origin, at, true);
             m.text = Text(message, "text", origin, at, false);
             if (auto frame = message.find("frame"); frame != message.end()) {
-                m.frame = static_cast<int32_t>(Integer(*frame, origin, at + ".frame", 0, kMaxFrame));
+                m.frame =
+                    static_cast<int32_t>(Integer(*frame, origin, at + ".frame", 0, kMaxFrame));
             }
             answer.messages.push_back(std::move(m));
         }
@@ -112,8 +113,9 @@ void SendAfter(ScriptedMessage message, int32_t steps) {
                            std::move(message.text));
         return;
     }
-    engine::Dispatcher::Post(
-        [message = std::move(message), steps]() mutable { SendAfter(std::move(message), steps - 1); });
+    engine::Dispatcher::Post([message = std::move(message), steps]() mutable {
+        SendAfter(std::move(message), steps - 1);
+    });
 }
 
 }  // namespace
@@ -174,8 +176,9 @@ JavaValue ScriptedActivity::Invoke(const std::string& method, const JavaArgs& ar
     }
     const bool keyQuery = method == "Getkey";
     const bool fits = args.empty() ? !keyQuery
-                      : args.size() == 1 && keyQuery ? std::holds_alternative<int32_t>(args[0])
-                      : args.size() == 1 && std::holds_alternative<std::string>(args[0]);
+                      : args.size() == 1 && keyQuery
+                          ? std::holds_alternative<int32_t>(args[0])
+                          : args.size() == 1 && std::holds_alternative<std::string>(args[0]);
     if (!fits) {
         throw JavaException("java.lang.IllegalArgumentException",
                             method + ": takes " +
