@@ -39,9 +39,13 @@
 #include "host/ui/SplashPanel.h"
 #include "host/ui/cellcarousel/FSView.h"
 #include "host/ui/input/InputWidgets.h"
+#include "host/sdk/dramsel/DramselSdkCallback.h"
+#include "host/sdk/vorrenta/VorrentaCallBackListerner.h"
 #include "platform/android/DiskspaceUtil.h"
 #include "platform/android/AndroidSystem.h"
 #include "platform/android/Permission.h"
+#include "platform/android/accountsdk/AccountSdkActivity.h"
+#include <nlohmann/json.hpp>
 #include "platform/android/Player.h"
 #include "platform/android/devicetools/DeviceToolLibrary.h"
 #include "platform/android/devicetools/PermissionUtilLibrary.h"
@@ -95,6 +99,8 @@ void RegisterComponentTypes() {
     FSCell::Register();
     FSScene::Register();
     engine::ComponentRegistry::Register<GameMain>(GameMain::kTypeName);
+    engine::ComponentRegistry::Register<DramselSdkCallback>("DramselSdkCallback");
+    engine::ComponentRegistry::Register<VorrentaCallBackListerner>("VorrentaCallBackListerner");
     engine::ComponentRegistry::Register<LuaScriptMgr>("LuaScriptMgr");
     engine::ComponentRegistry::Register<VersionMgr>(VersionMgr::kTypeName);
     // The update system's instance, on an object of its own in the start scene; it adds one
@@ -126,8 +132,15 @@ void RegisterComponentTypes() {
 }
 
 void RegisterJavaClasses() {
+    // The account SDK behind the activity answers as the device file's script says; without
+    // one, "Init" answers "Inited" to the entry object. Methods the script does not list are
+    // the simulated system activity's.
+    const std::string& script = engine::DeviceProfile::current().accountSdkScript;
+    android::accountsdk::InstallScriptedActivity(
+        script.empty() ? android::accountsdk::DemoAccountSdkScript("GameMain")
+                       : android::accountsdk::ParseAccountSdkScript(nlohmann::json::parse(script),
+                                                                    "device file"));
     const engine::AndroidAnswers& answers = engine::DeviceProfile::current().androidAnswers;
-    android::RegisterPlayerClass();
     android::RegisterAndroidSystem();
     android::SystemSettings system;
     system.packageName = answers.packageName;

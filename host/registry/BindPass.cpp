@@ -13,6 +13,7 @@
 #include "host/bindings/packages/PackageWraps.h"
 #include "host/bindings/patch/PatchWraps.h"
 #include "host/bindings/sdk/ARWraps.h"
+#include "host/bindings/sdk/AccountSdkWraps.h"
 #include "host/bindings/sdk/CaptureWraps.h"
 #include "host/bindings/sdk/DeviceToolWraps.h"
 #include "host/bindings/sdk/OSSWraps.h"
@@ -158,6 +159,14 @@ const BindStep kPass[] = {
     Wrap(&VibrateMgrWrap::Register),
     Wrap(&SmoothRotateObjectWrap::Register),
     Wrap(&BaseResourceMgrWrap::Register),
+    Wrap(&VorrentaSdkMgrWrap::Register),
+    Wrap(&HeskUSSdkMgrWrap::Register),
+    Wrap(&DramselSdkMgrWrap::Register),
+    Wrap(&DramselUserEventWrap::Register),
+    Wrap(&DramselSdkUserBindInfoWrap::Register),
+    Wrap(&DramSelSdkProductWrap::Register),
+    Wrap(&DramselSdkDeepLinkWrap::Register),
+    Wrap(&LoginTypeWrap::Register),
 
     Open("engine"),
     Wrap(&engine_ObjectWrap::Register),
@@ -608,6 +617,7 @@ const BindStep kPass[] = {
     Wrap(&CollectionWrap<gen::List<engine::Handle<EnhanceItem>>, "List_EnhanceItem">::Register),
     Wrap(&CollectionWrap<LScrollDataList, "List_LScrollData">::Register),
     Wrap(&CollectionWrap<LScrollNodeList, "List_engine_Transform">::Register),
+    Wrap(&CollectionWrap<gen::Dictionary<std::string, std::string>, "Dictionary_string_string">::Register),
     Close(),  // Generic
     Close(),  // Collections
     Close(),

@@ -57,6 +57,11 @@ JavaException::JavaException(std::string javaClass, std::string message)
       javaClass_(std::move(javaClass)),
       message_(std::move(message)) {}
 
+JavaException::JavaException(std::string javaClass, std::string message, std::string stackTrace)
+    : JavaException(std::move(javaClass), std::move(message)) {
+    stackTrace_ = std::move(stackTrace);
+}
+
 void JavaException::AddFrame(const std::string& where) {
     stackTrace_ += "\tat " + where + "\n";
 }

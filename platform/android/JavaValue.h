@@ -26,8 +26,11 @@ using JavaArgs = std::vector<JavaValue>;
 class JavaException : public std::runtime_error {
 public:
     JavaException(std::string javaClass, std::string message);
+    // With the Java side's stack trace text ("\tat ..." lines), as a simulated class reports it.
+    JavaException(std::string javaClass, std::string message, std::string stackTrace);
     const std::string& javaClass() const { return javaClass_; }
     const std::string& message() const { return message_; }
+    // Empty when the simulated side gave none and no boundary call was left.
     const std::string& stackTrace() const { return stackTrace_; }
     void AddFrame(const std::string& where);
 

@@ -241,7 +241,7 @@ DeviceProfile DeviceProfile::FromJson(std::string_view text, const DeviceProfile
     reader.OnlyKnown({"pointerSize", "processorCount", "processorFrequency", "processorType",
                       "graphicsDeviceVendorID", "graphicsDeviceName", "graphicsMemorySize",
                       "systemMemorySize", "deviceModel", "operatingSystem", "androidApiLevel",
-                      "screen", "cameras", "android"});
+                      "screen", "cameras", "android", "accountSdk"});
     reader.Int("pointerSize", profile.pointerSize, 4, 8);
     if (profile.pointerSize != 4 && profile.pointerSize != 8) {
         reader.Fail("pointerSize", "must be 4 or 8");
@@ -265,6 +265,12 @@ DeviceProfile DeviceProfile::FromJson(std::string_view text, const DeviceProfile
     }
     if (auto it = root.find("android"); it != root.end()) {
         ReadAndroid(*it, origin, profile);
+    }
+    if (auto it = root.find("accountSdk"); it != root.end()) {
+        if (!it->is_object()) {
+            reader.Fail("accountSdk", "must be a JSON object");
+        }
+        profile.accountSdkScript = it->dump();
     }
     return profile;
 }

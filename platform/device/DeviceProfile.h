@@ -74,6 +74,9 @@ struct DeviceProfile {
     float screenDpi = 400.0f;
     std::vector<DeviceCamera> cameras = {{"Back Camera", false, 0}, {"Front Camera", true, 0}};
     AndroidAnswers androidAnswers;
+    // The device file's "accountSdk" object (the simulated account SDK's script) as compact
+    // JSON; empty when the file gives none. platform/android reads it.
+    std::string accountSdkScript;
 
     // Set by SetFolders; forward slashes, no trailing one.
     std::string persistentDataPath;   // <data>/files

@@ -2,6 +2,11 @@
 // and failing steps, the debug gesture, the back key, pause and resume, quit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "host/sdk/dramsel/DramselSdkCallback.h"
+#include "platform/android/TextMessages.h"
+
 #include <nlohmann/json.hpp>
 
 #include "host/shell/scripthost/LuaScriptMgr.h"
@@ -249,6 +254,28 @@ TEST_F(StartupTest, PauseInMultiWindowModeReachesNobody) {
     engine::ApplicationEvents::SendPause(false);
     EXPECT_TRUE(calls.empty());
     EXPECT_TRUE(LibraryNotices().empty());
+}
+
+TEST_F(StartupTest, TheAndroidSidesNoticesReachTheEntryObjectsReceivers) {
+    BuildStartScene();
+    StartEntry();
+    NextFrame();
+    calls.clear();
+    // The maker's receiver is the first manager the entry component adds.
+    const auto& components = entry->components();
+    auto self = std::find_if(components.begin(), components.end(),
+                             [](const auto& c) { return dynamic_cast<GameMain*>(c.get()); });
+    ASSERT_TRUE(self != components.end() && self + 1 != components.end());
+    EXPECT_NE(dynamic_cast<DramselSdkCallback*>(self[1].get()), nullptr);
+    ASSERT_TRUE(android::TextMessages::Deliver("GameMain", "Inited", ""));
+    EXPECT_EQ(DramselSdkMgr::inst().state, SDKState::INITED);
+    ASSERT_TRUE(android::TextMessages::Deliver("GameMain", "EnterMultiWindow", "split"));
+    engine::ApplicationEvents::SendPause(true);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(LibraryNotices().empty());
+    ASSERT_TRUE(android::TextMessages::Deliver("GameMain", "onResume", ""));
+    engine::ApplicationEvents::SendPause(true);
+    EXPECT_EQ(CallNames(), (std::vector<std::string>{"OnApplicationPause"}));
 }
 
 TEST_F(StartupTest, QuitClosesTheScriptHostThenTellsTheDownloadLibrary) {

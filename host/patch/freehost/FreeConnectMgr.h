@@ -1,11 +1,13 @@
-// The free-host table: the CDN addresses that the version check hands on and the count of those
-// already converted. So far it converts nothing: every address of the update system's CDN list
-// counts as converted at once, with no request. Main thread.
+// The free-host table: the free hosts that the mainland publisher's SDK reports for CDN
+// addresses, and the counters of the answers awaited. Once every awaited answer has come, each
+// later answer rewrites the update system's CDN list with the recorded free hosts. The version
+// check converts the list with no request, so every address counts as answered at once. The
+// table lives for the whole run. Main thread.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 class FreeConnectMgr {
 public:
@@ -14,11 +16,16 @@ public:
     // Drops the instance (tests).
     static void Reset();
 
-    // Takes the update system's CDN list; total and count become its length.
+    // total and count become the length of the update system's CDN list; the table stays.
     void ConvertFreeUrl();
     bool IsFinishAll() const { return count >= total; }
+    // Records url -> freeUrl unless url is recorded already (the first answer wins), counts the
+    // answer, and rewrites the CDN list once count reaches total.
+    void SetFreeHost(const std::string& url, const std::string& freeUrl);
+    // The free host recorded for url, else url.
+    std::string SwitchToFreeUrl(const std::string& url);
 
-    std::vector<std::string> urls;
+    std::map<std::string, std::string> urls;
     int total = 0;
     int count = 0;
 

@@ -46,6 +46,21 @@ bool IsHostName(const std::string& text) {
     return true;
 }
 
+// 4 letters, 2 digits, a letter, 8 digits.
+bool IsSandboxKey(const std::string& key) {
+    if (key.size() != 15) {
+        return false;
+    }
+    for (size_t i = 0; i < key.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(key[i]);
+        const bool letter = i < 4 || i == 6;
+        if (letter ? !std::isalpha(c) : !std::isdigit(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 EditionSettings EditionSettings::FromJson(const nlohmann::json& json) {
@@ -55,7 +70,8 @@ EditionSettings EditionSettings::FromJson(const nlohmann::json& json) {
     for (const auto& item : json.items()) {
         const std::string& name = item.key();
         if (name != "gatewayHost" && name != "proxyGatewayAddress" && name != "gameHomePage" &&
-            name != "storageRegion" && name != "formPostUserAgent" && name != "conversionHost") {
+            name != "storageRegion" && name != "formPostUserAgent" && name != "conversionHost" &&
+            name != "sdkSandboxKey" && name != "sdkKeyOffset" && name != "publisherWebHost") {
             Malformed("unknown field \"" + name + "\"");
         }
     }
@@ -93,6 +109,28 @@ EditionSettings EditionSettings::FromJson(const nlohmann::json& json) {
         if (!settings.conversionHost.starts_with("https://") &&
             !settings.conversionHost.starts_with("http://")) {
             Malformed("\"conversionHost\" must be an http:// or https:// address");
+        }
+    }
+    if (json.contains("sdkSandboxKey")) {
+        settings.sdkSandboxKey = ReadText(json, "sdkSandboxKey");
+        if (!IsSandboxKey(settings.sdkSandboxKey)) {
+            // The value is a secret: the message names the rule only.
+            Malformed("\"sdkSandboxKey\" must be 4 letters, 2 digits, a letter and 8 digits");
+        }
+    }
+    if (auto it = json.find("sdkKeyOffset"); it != json.end()) {
+        if (!it->is_number_integer() ||
+            (it->is_number_unsigned() && it->get<uint64_t>() > INT32_MAX) ||
+            it->get<int64_t>() < INT32_MIN || it->get<int64_t>() > INT32_MAX) {
+            Malformed("\"sdkKeyOffset\" must be a 32-bit integer");
+        }
+        settings.sdkKeyOffset = static_cast<int32_t>(it->get<int64_t>());
+    }
+    if (json.contains("publisherWebHost")) {
+        settings.publisherWebHost = ReadText(json, "publisherWebHost");
+        const std::string& host = settings.publisherWebHost;
+        if (!host.starts_with("https://") || host.size() == 8 || !IsHostName(host.substr(8))) {
+            Malformed("\"publisherWebHost\" must be https:// followed by a host name");
         }
     }
     return settings;

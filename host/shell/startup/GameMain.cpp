@@ -15,6 +15,8 @@
 #include "host/sdk/DownloadTool.h"
 #include "host/sdk/DramselSdkMgr.h"
 #include "host/sdk/permission/PermissionMgr.h"
+#include "host/sdk/dramsel/DramselSdkCallback.h"
+#include "host/sdk/hosthooks/SdkHostHooksInstall.h"
 #include "host/shell/timers/AsyncUtil.h"
 #include "host/shell/web/BulletinBoardMgr.h"
 #include "host/shell/scenes/CameraMgr.h"
@@ -137,6 +139,8 @@ void GameMain::SeriesAsync(std::vector<Step> actions, Action callback) {
 void GameMain::Awake() {
     // The update road's panels report a missing template or part as a failed start-up step.
     PanelTemplate::startupFailed() = &ReportFailure;
+    // The account SDK managers reach the scripts and the gateway settings through these.
+    InstallSdkHostHooks();
     InitEngine();
     AddMgr();
 }
@@ -165,10 +169,10 @@ void GameMain::InitEngine() {
 }
 
 // Managers whose classes are not built yet take their place in this order when they come:
-// DramselSdkCallback before ServerChooseMgr, BulletRotationMgr after CameraMgr (before
-// MultiFileDownloader).
+// BulletRotationMgr after CameraMgr (before MultiFileDownloader).
 void GameMain::AddMgr() {
     engine::SceneObject* self = sceneObject();
+    self->AddComponent<DramselSdkCallback>();
     self->AddComponent<ServerChooseMgr>();
     self->AddComponent<BulletinBoardMgr>();
     self->AddComponent<SceneOpMgr>();
