@@ -63,6 +63,10 @@ JavaException::JavaException(std::string javaClass, std::string message, std::st
 }
 
 void JavaException::AddFrame(const std::string& where) {
+    // A stack text the simulated side gave may end without a line break.
+    if (!stackTrace_.empty() && stackTrace_.back() != '\n') {
+        stackTrace_ += '\n';
+    }
     stackTrace_ += "\tat " + where + "\n";
 }
 

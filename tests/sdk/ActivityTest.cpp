@@ -78,7 +78,8 @@ TEST_F(ActivityTest, AnswersAsTheScriptSays) {
         ADD_FAILURE() << "no exception";
     } catch (const android::JavaException& error) {
         EXPECT_EQ(error.javaClass(), "java.lang.IllegalStateException");
-        EXPECT_EQ(error.stackTrace(), "\tat x");
+        // The scripted frames, then the boundary call the exception left.
+        EXPECT_EQ(error.stackTrace(), "\tat x\n\tat android.app.Activity.Pay\n");
     }
     const auto calls = activity->TakeCalls();
     ASSERT_EQ(calls.size(), 3u);

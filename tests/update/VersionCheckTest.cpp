@@ -337,8 +337,8 @@ TEST_F(CheckTest, TheReplysScriptHashesAndBackgroundTagAreTakenOver) {
     engine::Object::DestroyImmediate(host.get());
 }
 
-// The free-host table converts nothing: the CDN list counts as converted at once, an empty one
-// with nothing to wait for.
+// The version check's conversion sends nothing: the CDN list counts as answered at once, an
+// empty one with nothing to wait for, and no free host is recorded.
 TEST_F(CheckTest, TheFreeHostTableCountsTheCdnListAsConvertedAtOnce) {
     Road();
     for (const auto& list : {Bases(), std::vector<std::string>{}}) {
@@ -346,7 +346,7 @@ TEST_F(CheckTest, TheFreeHostTableCountsTheCdnListAsConvertedAtOnce) {
         carvosk->SetCdnUrlList(list);
         FreeConnectMgr::Reset();
         FreeConnectMgr::inst().ConvertFreeUrl();
-        EXPECT_EQ(FreeConnectMgr::inst().urls, list);
+        EXPECT_TRUE(FreeConnectMgr::inst().urls.empty());
         EXPECT_EQ(FreeConnectMgr::inst().total, static_cast<int>(list.size()));
         EXPECT_EQ(FreeConnectMgr::inst().count, static_cast<int>(list.size()));
         EXPECT_TRUE(FreeConnectMgr::inst().IsFinishAll());
