@@ -12,6 +12,7 @@
 #include "host/patch/hash/GroupHashList.h"
 #include "host/patch/version/VersionMgr.h"
 #include "platform/assets/TextFile.h"
+#include "platform/core/Checkpoint.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
 #include "platform/lua/LuaRef.h"
@@ -204,6 +205,7 @@ void GroupHelper::MoveGroupHashFromDefault(const std::string& groupName) {
             if (!found.empty()) {
                 engine::WriteFileAtomically(*group->cachedHashPath, Joined(found));
                 engine::Log::Info(group_texts::kWriteFinish + *group->cachedHashPath);
+                engine::Checkpoint(engine::checkpoint::kMoveAfterGroupList);
             }
             engine::Log::Info(group_texts::kDefaultLineCount + std::to_string(rest.size()));
             if (!rest.empty()) {
