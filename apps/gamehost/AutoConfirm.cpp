@@ -5,6 +5,7 @@
 #include "host/patch/prefs/MainGroupPrefsPanel.h"
 #include "host/patch/prefs/OtherGroupPrefsPanel.h"
 #include "host/patch/ui/DownloadUI.h"
+#include "host/patch/version/ServerChooseMgr.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -38,8 +39,23 @@ void AutoConfirm::Install() {
 }
 
 void AutoConfirm::Update() {
+    PrintProgress();
     ConfirmDialog();
     ConfirmPanels();
+}
+
+void AutoConfirm::PrintProgress() {
+    if (DownloadUI::CheckScene()) {
+        return;
+    }
+    engine::Text* line = DownloadUI::Inst().updatePanelProgressInfoTxt.get();
+    if (line == nullptr || line->text() == lastProgress_) {
+        return;
+    }
+    lastProgress_ = line->text();
+    if (!lastProgress_.empty()) {
+        Print("progress: " + lastProgress_);
+    }
 }
 
 void AutoConfirm::ConfirmDialog() {
@@ -78,7 +94,10 @@ void AutoConfirm::ConfirmPanels() {
             continue;
         }
         engine::Button* confirm = nullptr;
-        if (auto* main = child->GetComponent<DramSel::CarvoskRuntime::MainGroupPrefsPanel>()) {
+        ServerChooseMgr* chooser = ServerChooseMgr::Inst();
+        if (chooser != nullptr && chooser->panel.get() == child) {
+            confirm = chooser->sureBtn.get();
+        } else if (auto* main = child->GetComponent<DramSel::CarvoskRuntime::MainGroupPrefsPanel>()) {
             confirm = main->confirmBtn.get();
         } else if (auto* other =
                        child->GetComponent<DramSel::CarvoskRuntime::OtherGroupPrefsPanel>()) {

@@ -27,6 +27,8 @@
 
 namespace {
 
+constexpr double kDemoSafetySeconds = 30.0;
+
 // A fresh data folder for the demo, under the system's temporary folder.
 std::filesystem::path MakeDemoDataFolder() {
     auto base = std::filesystem::temp_directory_path() / "gamehost-demo";
@@ -73,9 +75,10 @@ int Run(gamehost::GameHostOptions options) {
         options.autoConfirm = true;
         options.data = MakeDemoDataFolder();
         options.package = GAMEHOST_DEMO_PACKAGE;
-        // Long enough for the splash and the scripts' first frames.
+        // A safety limit only: the update from the demo's CDN, the splash and the scripts' first
+        // frames take a fraction of it, and "main.lua" quits by itself.
         if (!options.maxFrames && !options.maxSeconds) {
-            loop.maxSeconds = 3.0;
+            loop.maxSeconds = kDemoSafetySeconds;
         }
         engine::Log::Info("demo data folder: " + options.data.string());
     }

@@ -10,6 +10,22 @@ local bundle = resources:loadAssetBundleSync("ui/login")
 local welcome = resources:LoadAssetSync(bundle, "welcome", engine.TextAsset, false, false)
 print("demo main.lua: welcome text: " .. (welcome and (welcome.text:gsub("%s+$", "")) or "(none)"))
 
+-- The bundles that start-up's update brings: the news bundle only the CDN has, and the
+-- painting group's portrait, whose caption the CDN's copy finishes.
+local function ShowText(bundleName, assetName)
+    local path = PathMgr.getAssetBundle(bundleName)
+    if not PathMgr.FileExists(path) then
+        print("demo main.lua: bundle " .. bundleName .. " missing")
+        return
+    end
+    local loaded = resources:loadAssetBundleSync(bundleName)
+    local text = resources:LoadAssetSync(loaded, assetName, engine.TextAsset, false, false)
+    print("demo main.lua: " .. bundleName .. " " .. assetName .. ": " ..
+          (text and (text.text:gsub("%s+$", "")) or "(none)"))
+end
+ShowText("ui/news", "news")
+ShowText("painting/portrait", "caption")
+
 -- A timer set on the engine clock ends the demo a little after the tenth frame.
 local timers = TimeUtil.NewEngineTimer()
 local frames = 0

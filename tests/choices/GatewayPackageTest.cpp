@@ -1,8 +1,9 @@
 // A gateway package through the real start-up chain: "ServerInfo" names two loopback gateways,
 // the second with a fixed CDN address on the loopback CDN. Step 1 shows the chooser; the user
 // selects the second entry through the event system and confirms the dialog; the chain goes on.
-// The version query then reaches the second gateway, and the default group's hash list and the
-// painting group's check file come from the fixed CDN host.
+// Step 3's version query then reaches the second gateway, whose reply names no CDN list of its
+// own, so the groups keep the fixed address: the start-up update's group checks fetch both hash
+// lists, and its check-file step the painting group's check file, from the fixed CDN host only.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -48,7 +49,7 @@ p10::sc_10801 Reply() {
     reply.set_is_ts(0);
     reply.set_timestamp(1700000000);
     reply.set_monday_0oclock_timestamp(1699833600);
-    reply.add_cdn_list("http://127.0.0.1:1/");
+    // No cdn_list: a reply's own list would replace the chosen entry's fixed address.
     return reply;
 }
 
@@ -96,13 +97,15 @@ protected:
         cdn = std::make_unique<loopback::Cdn>(options);
         cdn->Start();
     }
-    // The CDN's content: the default group's list names the painting group's check file.
+    // The CDN's content: the default group's list names the painting group's check file; the
+    // painting group's list is empty.
     void Content() {
         checkFile = "painting/char_a\npainting/char_b\n";
         const std::string md5 = engine::Md5Hex(checkFile);
         temp.Write("cdn/android/resource/" + md5, checkFile);
         temp.Write("cdn/android/hash/$DEFAULT_RES$1$0$5",
                    "checkfile/painting," + std::to_string(checkFile.size()) + "," + md5 + "\n");
+        temp.Write("cdn/android/hash/$PAINTING$1$0$2", "");
     }
     // The update system: the package's CDN list names host 1; the fixed address is host 0.
     void Groups() {
@@ -110,10 +113,14 @@ protected:
         temp.Write("pkg/assets/hash.txt", "");
         temp.Write("pkg/resources/Groups/DEFAULT_RES.asset",
                    R"({"groupName": "DEFAULT_RES", "versionFileName": "version.txt",
-                       "packageHashFileName": "hash.txt"})");
+                       "packageHashFileName": "hash.txt", "hashNamePrefix": "$DEFAULT_RES$"})");
         temp.Write("pkg/resources/Groups/PAINTING.asset",
                    R"({"groupName": "PAINTING", "isMajorRes": false, "prefix": "painting/",
-                       "checkFileArr": ["checkfile/painting"]})");
+                       "versionFileName": "version-painting.txt",
+                       "packageHashFileName": "hash-painting.txt",
+                       "hashNamePrefix": "$PAINTING$", "checkFileArr": ["checkfile/painting"]})");
+        temp.Write("pkg/assets/version-painting.txt", "0.0.1");
+        temp.Write("pkg/assets/hash-painting.txt", "");
         temp.Write("pkg/resources/CKCaches/SaveData.asset",
                    R"({"packDataPathArr": ["Assets/Resources/Groups/DEFAULT_RES.asset",
                                            "Assets/Resources/Groups/PAINTING.asset"],
@@ -211,6 +218,28 @@ TEST_F(GatewayPackageTest, TheChosenGatewayAndItsCdnServeTheStart) {
                                            std::chrono::seconds(20)))
         << AllLines();
     EXPECT_TRUE(gateways[0]->log().empty());
+
+    // The start-up update checks both groups and fetches the painting group's check file, all
+    // from the fixed host, before it asks for the download preference.
+    ASSERT_TRUE(engine::testing::PollUntil(
+        [] { return Group("PAINTING")->checker->IsCheckFinished(); },
+        [] { engine::FrameLoop::Step(0.01f); }, std::chrono::seconds(20)))
+        << AllLines();
+    // The default group's one listed file is the check file, which that step has fetched.
+    EXPECT_EQ(Group("DEFAULT_RES")->state, DownloadState::UpdateSuccess) << AllLines();
+    EXPECT_EQ(Group("PAINTING")->checker->GetCheckResList(),
+              (std::vector<std::string>{"painting/char_a", "painting/char_b"}));
+    std::vector<std::string> targets;
+    for (const auto& request : cdn->log()) {
+        EXPECT_EQ(request.host, 0u) << request.target;
+        targets.push_back(request.target);
+    }
+    EXPECT_EQ(targets, (std::vector<std::string>{"/android/hash/$DEFAULT_RES$1$0$5",
+                                                 "/android/hash/$PAINTING$1$0$2",
+                                                 "/android/resource/" + engine::Md5Hex(checkFile)}));
+    for (const auto& group : *Carvosk::Inst()->GetAllGroups()) {
+        EXPECT_EQ(*group->cdnURLArr, std::vector<std::string>{cdn->baseUrl(0)});
+    }
     EXPECT_EQ(quits, 0);
 }
 

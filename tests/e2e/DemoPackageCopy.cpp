@@ -9,9 +9,16 @@ namespace e2e {
 
 namespace fs = std::filesystem;
 
-void CopyDemoPackage(const fs::path& folder, const std::map<std::string, std::string>& scripts) {
+void CopyDemoPackage(const fs::path& folder, const std::map<std::string, std::string>& scripts,
+                     DemoUpdate update) {
     fs::create_directories(folder.parent_path());
     fs::copy(GAMEHOST_DEMO_PACKAGE, folder, fs::copy_options::recursive);
+    if (update == DemoUpdate::Skip) {
+        for (const char* name :
+             {"hashes.csv", "version.txt", "hashes-painting.csv", "version-painting.txt"}) {
+            fs::remove(folder / "assets" / name);
+        }
+    }
     if (scripts.empty()) {
         return;
     }

@@ -116,18 +116,18 @@ TEST_F(GameHostProgram, DemoRunsOnAFreshDataFolder) {
 }
 
 // The demo's whole start-up road: the splash shown and removed, the script state prepared, the
-// scripts started, and the demo script's own lines (a bundle found through the path manager, an
-// asset loaded through the resource manager, a timer of the engine clock), then the script's own
-// quit through the application, well inside the time budget.
+// scripts started, and the demo script's own lines (the updated bundle found through the path
+// manager, an asset loaded through the resource manager, a timer of the engine clock), then the
+// script's own quit through the application, well inside the safety limit.
 TEST_F(GameHostProgram, DemoStartsTheScriptsAfterTheSplash) {
-    auto result = Run({"--demo", "--max-seconds", "3"});
+    auto result = Run({"--demo"});
     EXPECT_EQ(result.exitCode, 0) << result.output;
     const auto at = [&result](const char* text) { return result.output.find(text); };
     for (const char* line :
          {"splash panel shown", "splash panel removed", "Register lua type time cost: ",
           "Do main.lua cost time: ", "demo main.lua: the scripts are running",
           "demo main.lua: bundle ui/login found at ",
-          "demo main.lua: welcome text: Welcome to the demo package.",
+          "demo main.lua: welcome text: Welcome to the demo package, updated from the CDN.",
           "demo main.lua: ten frames since the scripts started",
           "demo main.lua: quitting through the application",
           "demo destory.lua: the scripts are closing"}) {

@@ -8,7 +8,9 @@
 #include "host/patch/version/NetConst.h"
 #include "host/patch/version/OSUtils.h"
 #include "host/patch/version/VersionConnTexts.h"
+#include "host/patch/version/VersionTexts.h"
 #include "host/sdk/DramselSdkMgr.h"
+#include "host/shell/scripthost/LuaScriptMgr.h"
 #include "platform/core/Time.h"
 #include "tests/update/UpdateFixture.h"
 #include "tools/loopback/Gateway.h"
@@ -241,6 +243,145 @@ TEST_F(CheckTest, ABrokenDependenciesFileIsRepairedAndTheApplicationQuits) {
     EXPECT_EQ(nexts, 1);
 }
 
+// A gateway that closes right after accepting: nothing ends the attempt but its time-out, so the
+// three direct attempts take 3, 4 and 5 seconds before the retry dialog.
+TEST_F(CheckTest, AGatewayThatClosesAfterAcceptingEndsEachAttemptByTheTimeOut) {
+    Road();
+    versions->proxyEnable = false;
+    Gateways("close", "close");
+    const std::string timeout =
+        std::string("CONNECTION TIMEOUT, STATE : ") + version_conn_texts::kWaitReply;
+    const double start = engine::Time::realtimeSinceStartupAsDouble();
+    versions->StartCheck();
+    ASSERT_TRUE(Frames([] { return DialogShown(); }, 20, kSilentStep));
+    const double took = engine::Time::realtimeSinceStartupAsDouble() - start;
+    EXPECT_GE(took, 3 + 4 + 5);
+    EXPECT_LT(took, 3 + 4 + 5 + 0.5);
+    EXPECT_EQ(Count(timeout), 3u);
+    EXPECT_EQ(DialogText(), Translation::Locale().VersionMgr_143);
+    ASSERT_TRUE(direct->WaitForClosed(3));
+    EXPECT_EQ(direct->log().size(), 3u);
+    EXPECT_TRUE(proxy->log().empty());
+}
+
+// Which gateway the scripts log in to: a reply over the first gateway keeps its gateway_ip and
+// records proxy_ip as the proxy gateway; the same reply reached over the proxy makes proxy_ip the
+// login gateway.
+TEST_F(CheckTest, AReplyOverTheProxyMakesItsProxyTheLoginGateway) {
+    Road();
+    auto reply = Reply({kDefaultEntry, kCharEntry}, Bases());
+    reply.set_proxy_ip("127.0.0.9");
+    reply.set_proxy_port(7200);
+    for (const bool overProxy : {false, true}) {
+        SCOPED_TRACE(overProxy ? "over the proxy" : "direct");
+        versions->hashStrings.reset();
+        versions->SetUseProxy(overProxy);
+        Gateways("answer", "answer", reply);
+        versions->StartRoutine(versions->RequestVersion());
+        ASSERT_TRUE(Until([this] { return versions->hashStrings.has_value(); }));
+        ASSERT_TRUE((overProxy ? proxy : direct)->WaitForClosed(1));
+        EXPECT_TRUE((overProxy ? direct : proxy)->log().empty());
+        EXPECT_EQ(NetConst::GATEWAY_HOST(), overProxy ? "127.0.0.9" : "127.0.0.1");
+        EXPECT_EQ(NetConst::GATEWAY_PORT(), overProxy ? 7200 : 7100);
+        EXPECT_EQ(NetConst::PROXY_GATEWAY_HOST(), "127.0.0.9");
+        EXPECT_EQ(NetConst::PROXY_GATEWAY_PORT(), 7200);
+        EXPECT_EQ(Count("connect lost.. use proxy"), overProxy ? 1u : 0u);
+    }
+}
+
+// The reply's other entries: exactly two "l-" entries become the script bundle's hashes (one or
+// three leave them as they were); "dTag-1", or "ForceBGDownloadConfig.txt" holding "true",
+// turns the background download on.
+TEST_F(CheckTest, TheReplysScriptHashesAndBackgroundTagAreTakenOver) {
+    Road();
+    auto host = engine::SceneObject::Create("LuaScriptMgr");
+    auto* scripts = host->AddComponent<LuaScriptMgr>();
+    ASSERT_EQ(LuaScriptMgr::Inst(), scripts);
+    struct Row {
+        std::vector<std::string> extra;
+        bool forceFile;
+        const char* luaHash;
+        const char* luaHash64;
+        bool background;
+    };
+    for (const Row& row : {Row{{"l-one"}, false, "kept", "kept64", false},
+                           Row{{"l-a", "l-b"}, false, "a", "b", false},
+                           Row{{"l-x", "l-y", "l-z"}, false, "kept", "kept64", false},
+                           Row{{"dTag-1"}, false, "kept", "kept64", true},
+                           Row{{"dTag-0"}, true, "kept", "kept64", true},
+                           Row{{}, false, "kept", "kept64", false}}) {
+        std::string trace;
+        for (const auto& entry : row.extra) {
+            trace += entry + " ";
+        }
+        SCOPED_TRACE(trace + (row.forceFile ? "with the force file" : ""));
+        scripts->luaHash = "kept";
+        scripts->luaHash64 = "kept64";
+        std::filesystem::remove(DataPath("ForceBGDownloadConfig.txt"));
+        if (row.forceFile) {
+            std::ofstream(DataPath("ForceBGDownloadConfig.txt"), std::ios::binary) << "true";
+        }
+        Mgr().IsUseDownloadBackgrond(!row.background);
+        std::vector<std::string> entries = {kDefaultEntry};
+        entries.insert(entries.end(), row.extra.begin(), row.extra.end());
+        Gateways("answer", "answer", Reply(entries, Bases()));
+        versions->hashStrings.reset();
+        versions->StartRoutine(versions->RequestVersion());
+        ASSERT_TRUE(Until([this] { return versions->hashStrings.has_value(); }));
+        EXPECT_EQ(*versions->hashStrings, std::vector<std::string>{kDefaultEntry});
+        EXPECT_EQ(scripts->luaHash, row.luaHash);
+        EXPECT_EQ(scripts->luaHash64, row.luaHash64);
+        EXPECT_EQ(Mgr().IsUseDownloadBackgrond(), row.background);
+    }
+    std::filesystem::remove(DataPath("ForceBGDownloadConfig.txt"));
+    engine::Object::DestroyImmediate(host.get());
+}
+
+// The free-host table converts nothing: the CDN list counts as converted at once, an empty one
+// with nothing to wait for.
+TEST_F(CheckTest, TheFreeHostTableCountsTheCdnListAsConvertedAtOnce) {
+    Road();
+    for (const auto& list : {Bases(), std::vector<std::string>{}}) {
+        SCOPED_TRACE(list.size());
+        carvosk->SetCdnUrlList(list);
+        FreeConnectMgr::Reset();
+        FreeConnectMgr::inst().ConvertFreeUrl();
+        EXPECT_EQ(FreeConnectMgr::inst().urls, list);
+        EXPECT_EQ(FreeConnectMgr::inst().total, static_cast<int>(list.size()));
+        EXPECT_EQ(FreeConnectMgr::inst().count, static_cast<int>(list.size()));
+        EXPECT_TRUE(FreeConnectMgr::inst().IsFinishAll());
+    }
+}
+
+// A restart with the entries kept asks no gateway: it waits for the free-host table, then
+// starts the update, which asks the size question.
+TEST_F(CheckTest, ARestartWithKeptEntriesWaitsForTheFreeHostsThenUpdatesWithoutAQuery) {
+    Road();
+    versions->hashStrings = std::vector<std::string>{kDefaultEntry, kCharEntry};
+    versions->groupVerDict = {{"DEFAULT_RES", kDefaultEntry}, {"CHAR", kCharEntry}};
+    Gateways("answer", "answer", Reply({kDefaultEntry, kCharEntry}, Bases()));
+    FreeSpace(5000);
+    versions->_updateCompleteFunc = engine::Callback<void()>::FromFunctor([this] { ++nexts; }, this);
+    FreeConnectMgr::inst().total = 1;
+    FreeConnectMgr::inst().count = 0;
+    versions->StartCheck();
+    for (int frame = 0; frame < 30; ++frame) {
+        engine::FrameLoop::Step(1.0f / 30);
+    }
+    EXPECT_FALSE(DialogShown());
+    EXPECT_EQ(DownloadUI::Inst().updatePanelProgressInfoTxt->text(),
+              Translation::Locale().VersionMgr_115);
+    FreeConnectMgr::inst().count = 1;
+    ASSERT_TRUE(Until([] { return DialogShown(); }));
+    EXPECT_EQ(DialogText(), VersionMgr::SizeQuestionText(3000 + 11 + 70000 + 4, 0));
+    EXPECT_TRUE(direct->log().empty());
+    EXPECT_TRUE(proxy->log().empty());
+    Press("confirm");
+    ASSERT_TRUE(Until([this] { return nexts > 0; }));
+    EXPECT_EQ(Bundle("char/hero.ab"), std::string(70000, 'h'));
+    EXPECT_TRUE(direct->log().empty());
+}
+
 // A reply without any "$" entry counts as a failed query although its gateway fields are taken.
 TEST_F(CheckTest, AReplyWithoutGroupEntriesCountsAsFailed) {
     Road();
@@ -320,6 +461,70 @@ TEST_F(CheckTest, TheErrorDialogsRestartQuitOrOpenTheHomePage) {
     Press("cancel");
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(nexts, 0);
+}
+
+// The error table through the start-up update: each row's failure shows its dialog; confirm
+// starts the check again with the kept entries, which fails the same way; cancel quits.
+TEST_F(CheckTest, EachErrorRowShowsItsDialogConfirmRetriesAndCancelQuits) {
+    Road();
+    FreeSpace(5000);
+    CarvoskUpdater::Inst().IsAllowed(false);
+    versions->_updateCompleteFunc = engine::Callback<void()>::FromFunctor([this] { ++nexts; }, this);
+    const auto& t = Translation::Locale();
+    struct Row {
+        const char* code;
+        std::map<std::string, std::string> entries;
+        bool dropFile;  // a listed file the CDN no longer has
+        std::string text;
+    };
+    for (const Row& row :
+         {Row{"FETCH_VER_FAILED", {{"CHAR", kCharEntry}}, false, t.UPDATE_ERROR_FETCH_VER_FAILED},
+          Row{"HASH_CHECK_FAILED",
+              {{"DEFAULT_RES", kDefaultEntry}, {"CHAR", "$CHAR$9"}},
+              false,
+              t.VersionMgr_177},
+          Row{"DOWNLOAD_FAILED",
+              {{"DEFAULT_RES", kDefaultEntry}, {"CHAR", kCharEntry}},
+              true,
+              t.Download_Fail}}) {
+        SCOPED_TRACE(row.code);
+        for (const auto& group : groups) {
+            group->Clear();
+        }
+        if (row.dropFile) {
+            std::filesystem::remove(temp.path() + "/cdn/android/resource/" +
+                                    engine::Md5Hex(kChars[1].second));
+        }
+        versions->hashStrings = std::vector<std::string>{kDefaultEntry, kCharEntry};
+        versions->groupVerDict = row.entries;
+        const std::string logged = std::string("ErrorAction Code:") + row.code;
+        const int quitsBefore = quits;
+        versions->StartCheck();
+        ASSERT_TRUE(Until([] { return DialogShown(); }));
+        if (DialogText() != row.text) {
+            // The size question comes first when files are to be fetched.
+            EXPECT_EQ(DialogText(), VersionMgr::SizeQuestionText(3000 + 11 + 70000 + 4, 0));
+            Press("confirm");
+            ASSERT_TRUE(Until([] { return DialogShown(); }));
+        }
+        EXPECT_EQ(DialogText(), row.text);
+        EXPECT_EQ(Count(logged), 1u);
+        const size_t started = Count(version_texts::kCheckUpdateStarted);
+        Press("confirm");
+        EXPECT_EQ(Count(version_texts::kCheckUpdateStarted), started + 1);
+        EXPECT_EQ(quits, quitsBefore);
+        ASSERT_TRUE(Until([] { return DialogShown(); }));
+        if (row.dropFile) {
+            // The retry asks again for the one file that failed.
+            EXPECT_EQ(DialogText(), VersionMgr::SizeQuestionText(70000, 0));
+        } else {
+            EXPECT_EQ(DialogText(), row.text);
+            EXPECT_EQ(Count(logged), 2u);
+        }
+        Press("cancel");
+        EXPECT_EQ(quits, quitsBefore + 1);
+        EXPECT_EQ(nexts, 0);
+    }
 }
 
 // The scripts' one-shot fetch: the first entry's version, and nothing for a bad entry or a
