@@ -32,6 +32,8 @@
 #include "host/patch/version/LocaleStrings.h"
 #include "platform/core/CheckpointNames.h"
 #include "platform/core/Log.h"
+#include "platform/assets/BundlePacker.h"
+#include "platform/assets/ZipArchive.h"
 #include "platform/crypto/Md5.h"
 #include "tests/e2e/DemoPackageCopy.h"
 #include "tests/support/DocExamples.h"
@@ -57,15 +59,20 @@ std::string Read(const fs::path& path) {
     return text.str();
 }
 
-fs::path Content() { return fs::path(GAMEHOST_DEMO_PACKAGE).parent_path() / "cdn"; }
+fs::path DemoContent() { return fs::path(GAMEHOST_DEMO_PACKAGE).parent_path() / "cdn"; }
 
-// The CDN's lists of the demo content.
-std::vector<std::string> ServerLists() {
+// The lists of a content folder.
+std::vector<std::string> ServerLists(const fs::path& content) {
     std::vector<std::string> lists;
-    for (const auto& group : loopback::ReadContentIndex(Content()).groups) {
-        lists.push_back(Read(Content() / group.platform / "hash" / group.entry));
+    for (const auto& group : loopback::ReadContentIndex(content).groups) {
+        lists.push_back(Read(content / group.platform / "hash" / group.entry));
     }
     return lists;
+}
+
+void CopyFolder(const fs::path& from, const fs::path& to) {
+    fs::create_directories(to);
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
 // "path,size,md5" of every file below a persistent folder's "AssetBundles".
@@ -87,6 +94,7 @@ std::string FilesAsList(const fs::path& files) {
 struct Scenario {
     std::string name;
     bool background = false;  // "dTag-1" in the reply
+    fs::path content;         // the CDN's content folder (empty: the demo's)
     // Prepares the data folder from a fresh one (`updated` holds a completed first update).
     std::function<void(const fs::path& data, const fs::path& updated)> prepare;
     bool repairQuits = false;  // the restart may end in the repair's final dialog
@@ -95,10 +103,10 @@ struct Scenario {
 // One worker's servers and package, so that runs in parallel see only their own requests.
 class Lane {
 public:
-    Lane(const fs::path& root, bool background) : root_(root) {
+    Lane(const fs::path& root, bool background, const fs::path& content) : root_(root) {
         fs::create_directories(root_);
         e2e::CopyDemoPackage(root_ / "package", {}, e2e::DemoUpdate::Keep);
-        servers_ = std::make_unique<loopback::DemoServers>(Content());
+        servers_ = std::make_unique<loopback::DemoServers>(content);
         if (background) {
             auto reply = servers_->reply();
             reply.add_version("dTag-1");
@@ -189,10 +197,42 @@ protected:
         fs::remove_all(root_);
         fs::create_directories(root_);
         // A completed first update, which the later scenarios start from.
-        Lane lane(root_ / "base-lane", false);
+        Lane lane(root_ / "base-lane", false, DemoContent());
         const ChildEnd first = lane.Run(root_ / "updated", {});
         ASSERT_TRUE(first.exited && first.exitCode == 0) << first.output;
         ASSERT_NE(first.output.find(kMainLua), std::string::npos) << first.output;
+        MakeSecondVersion(lane.Package(), root_ / "updated", root_ / "cdn2");
+    }
+
+    // The demo content's next version: "ui/news" with other bytes (replaced in the cache) and
+    // "ui/login" back at the package's bytes (its cached copy deleted), under newer entries.
+    static void MakeSecondVersion(const fs::path& package, const fs::path& updated,
+                                  const fs::path& content) {
+        const fs::path bundles = root_ / "cdn2-bundles";
+        CopyFolder(package / "assets" / "AssetBundles", bundles);
+        CopyFolder(updated / "files" / "AssetBundles", bundles);
+        fs::copy_file(package / "assets" / "AssetBundles" / "ui" / "login", bundles / "ui" / "login",
+                      fs::copy_options::overwrite_existing);
+        const std::string news = (bundles / "ui" / "news").string();
+        const engine::BundleListing listing = engine::ReadBundleListing(news);
+        const engine::ZipArchive archive = engine::ZipArchive::OpenFile(news);
+        std::vector<std::vector<uint8_t>> contents;
+        for (const auto& asset : listing.assets) {
+            std::vector<uint8_t> bytes = archive.Read(*archive.Find(asset.entry));
+            const std::string more = " Read it again in the next version.";
+            bytes.insert(bytes.end(), more.begin(), more.end());
+            contents.push_back(std::move(bytes));
+        }
+        engine::WriteBundle(news + ".new", listing, contents);
+        fs::rename(news + ".new", news);
+        for (const auto& args : std::vector<std::vector<std::string>>{
+                 {"cdn", "--platform", "android", "--entry", "$DEFAULT_RES$1$0$7",
+                  "--exclude-prefix", "painting/", bundles.string(), "-o", content.string()},
+                 {"cdn", "--platform", "android", "--entry", "$PAINTING$5", "--prefix",
+                  "painting/", bundles.string(), "-o", content.string()}}) {
+            const ChildEnd packed = reliability::RunChild(GAMEHOST_PACK_EXE, args, {});
+            ASSERT_TRUE(packed.exited && packed.exitCode == 0) << packed.output;
+        }
     }
     static void TearDownTestSuite() {
         fs::remove_all(root_);
@@ -203,7 +243,8 @@ protected:
     std::set<std::string> Sweep(const Scenario& scenario) {
         const bool full = std::getenv("GAMEHOST_SWEEP_FULL") != nullptr;
         const fs::path base = root_ / scenario.name;
-        Lane lane(base / "lane", scenario.background);
+        const fs::path content = scenario.content.empty() ? DemoContent() : scenario.content;
+        Lane lane(base / "lane", scenario.background, content);
         const auto fresh = [&](const std::string& name) {
             const fs::path data = base / name;
             fs::create_directories(data);
@@ -212,7 +253,7 @@ protected:
             }
             return data;
         };
-        std::vector<std::string> accepted = ServerLists();
+        std::vector<std::string> accepted = ServerLists(content);
         for (const std::string& list : kCachedLists) {
             accepted.push_back(Read(lane.Package() / "assets" / list));
         }
@@ -241,7 +282,8 @@ protected:
         std::mutex failures;
         std::vector<std::string> report;
         const auto work = [&](size_t laneIndex) {
-            const Lane own(base / ("lane-" + std::to_string(laneIndex)), scenario.background);
+            const Lane own(base / ("lane-" + std::to_string(laneIndex)), scenario.background,
+                           content);
             for (size_t i = next++; i < pairs.size(); i = next++) {
                 const auto& [name, pass] = pairs[i];
                 const std::string where = name + "#" + std::to_string(pass);
@@ -330,16 +372,16 @@ protected:
 
 fs::path KillSweep::root_;
 
-void CopyFolder(const fs::path& from, const fs::path& to) {
-    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-}
-
 TEST_F(KillSweep, EveryCheckpointOfEveryScenarioConverges) {
     const Scenario scenarios[] = {
-        {"launch", false, nullptr, false},
-        {"background", true, nullptr, false},
+        {"launch", false, {}, nullptr, false},
+        {"background", true, {}, nullptr, false},
+        // A second server version after a completed first update: cached files deleted and
+        // replaced.
+        {"second version", false, root_ / "cdn2",
+         [](const fs::path& data, const fs::path& updated) { CopyFolder(updated, data); }, false},
         // A completed update whose "dependencies" was broken since: the repair road.
-        {"repair", false,
+        {"repair", false, {},
          [](const fs::path& data, const fs::path& updated) {
              CopyFolder(updated, data);
              std::ofstream(data / "files" / "AssetBundles" / "dependencies",
@@ -349,7 +391,7 @@ TEST_F(KillSweep, EveryCheckpointOfEveryScenarioConverges) {
          true},
         // A completed update whose painting lines still stand in the default group's cached
         // list: the move at wake.
-        {"move", false,
+        {"move", false, {},
          [](const fs::path& data, const fs::path& updated) {
              CopyFolder(updated, data);
              const fs::path files = data / "files";
@@ -366,6 +408,15 @@ TEST_F(KillSweep, EveryCheckpointOfEveryScenarioConverges) {
             reached.insert(name);
         }
     }
+    // The second version really deleted a cached file and replaced another.
+    const fs::path second = root_ / "second version" / "reference" / "files";
+    EXPECT_FALSE(fs::exists(second / "AssetBundles" / "ui" / "login"));
+    EXPECT_EQ(Read(second / "hashes.csv").find("ui/login,"), std::string::npos);
+    const std::string news = "ui/news," + std::to_string(fs::file_size(root_ / "cdn2-bundles" / "ui" / "news")) +
+                             "," + engine::Md5OfFile((root_ / "cdn2-bundles" / "ui" / "news").string()).md5;
+    EXPECT_NE(Read(second / "hashes.csv").find(news), std::string::npos);
+    EXPECT_EQ(engine::Md5OfFile((second / "AssetBundles" / "ui" / "news").string()).md5,
+              engine::Md5OfFile((root_ / "cdn2-bundles" / "ui" / "news").string()).md5);
     // Every listed checkpoint is reached by some scenario.
     std::vector<std::string> missing;
     for (const auto& description : engine::checkpoint::kAll) {
