@@ -40,6 +40,7 @@
 #include "tests/reliability/ChildRun.h"
 #include "tests/reliability/Invariants.h"
 #include "tools/loopback/ContentIndex.h"
+#include "tools/loopback/CdnFault.h"
 #include "tools/loopback/DemoServers.h"
 
 namespace {
@@ -137,6 +138,7 @@ public:
     }
     const fs::path& root() const { return root_; }
     fs::path Package() const { return root_ / "package"; }
+    loopback::Cdn& cdn() const { return servers_->cdn(); }
 
 private:
     fs::path root_;
@@ -464,6 +466,83 @@ TEST(KillSweepDocs, TheDocumentedKillStopsTheDemoThereAndLogsThePassedNames) {
         const size_t start = at + marker.size();
         fs::remove_all(end.output.substr(start, end.output.find('\n', start) - start));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The CDN fault matrix's cells that heal within the run, through the real program with
+// --auto-confirm: a fault on one file's first requests (one on each CDN host), and the first CDN
+// host down for the whole run. The run ends in "main.lua" with nothing torn and its loads
+// matching their lines; the run after it fetches nothing and leaves the fault-free reference's
+// folder (I1 to I4).
+TEST(ProgramFaults, FaultsThatHealWithinTheRunEndInAConvergedFolder) {
+    engine::Log::SetWriter([](engine::LogType, std::string_view) {});
+    const fs::path root =
+        fs::temp_directory_path() / ("gamehost-program-faults-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    std::string news;  // the MD5 of a file the update fetches
+    for (const std::string& list : ServerLists(DemoContent())) {
+        for (const std::string& line : LinesOf(list)) {
+            if (line.starts_with("ui/news,")) {
+                news = line.substr(line.rfind(',') + 1);
+            }
+        }
+    }
+    ASSERT_EQ(news.size(), 32u);
+    struct Cell {
+        const char* fault;  // a CDN fault on the file's first request at each host; none: host 0 down
+    };
+    for (const bool background : {false, true}) {
+        const Lane lane(root / (background ? "background" : "launch"), background, DemoContent());
+        const fs::path reference = root / (background ? "reference-bg" : "reference");
+        const ChildEnd referenceEnd = lane.Run(reference, {});
+        ASSERT_TRUE(referenceEnd.exited && referenceEnd.exitCode == 0) << referenceEnd.output;
+        const auto expected = State(reference);
+        std::vector<std::string> accepted = ServerLists(DemoContent());
+        for (const std::string& list : kCachedLists) {
+            accepted.push_back(Read(lane.Package() / "assets" / list));
+        }
+        for (const char* fault : {"bad-md5", "truncate 100", "drop", "status 404", ""}) {
+            SCOPED_TRACE(std::string(background ? "background, " : "launch, ") +
+                         (*fault ? fault : "host 0 down"));
+            const fs::path data = root / ("data-" + std::to_string(background) + "-" +
+                                          std::string(*fault ? fault : "down"));
+            if (*fault) {
+                for (const auto& [host, mount] : {std::pair<size_t, std::string>{0, "/"}, {1, "/cdn/"}}) {
+                    loopback::CdnFaultRule rule;
+                    rule.host = host;
+                    rule.path = mount + "android/resource/" + news;
+                    rule.fault = loopback::CdnFault::Parse(fault);
+                    rule.count = 1;
+                    lane.cdn().AddFault(rule);
+                }
+            } else {
+                lane.cdn().StopHost(0);
+            }
+            const fs::path loads = root / "loads";
+            fs::remove(loads);
+            const ChildEnd run = lane.Run(data, {{"GAMEHOST_LOAD_LOG", loads.string()}});
+            if (!*fault) {
+                lane.cdn().StartHost(0);
+            }
+            lane.cdn().ClearFaults();
+            EXPECT_TRUE(run.exited && run.exitCode == 0) << run.output;
+            EXPECT_NE(run.output.find(kMainLua), std::string::npos) << run.output;
+            EXPECT_EQ(reliability::CheckNothingTorn(Folder(data), accepted), std::vector<std::string>{});
+            EXPECT_EQ(reliability::CheckLoadsMatchTheirLines(Folder(data), Read(loads)),
+                      std::vector<std::string>{});
+            const size_t before = lane.ResourceRequests();
+            const ChildEnd again = lane.Run(data, {});
+            EXPECT_TRUE(again.exited && again.exitCode == 0) << again.output;
+            EXPECT_EQ(lane.ResourceRequests(), before);
+            EXPECT_EQ(again.output.find("dialog: "), std::string::npos) << again.output;
+            EXPECT_EQ(reliability::CompareFolders(expected, State(data)), std::vector<std::string>{});
+        }
+    }
+    fs::remove_all(root);
+    engine::Log::SetWriter(nullptr);
 }
 
 }  // namespace
