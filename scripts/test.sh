@@ -11,17 +11,17 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 
 echo "== ASan/UBSan build"
-cmake -S . -B build/asan -G Ninja -DGAMEHOST_SANITIZE=address,undefined >/dev/null
+cmake -S . -B build/asan -G Ninja -DGAMEHOST_SANITIZE=address,undefined -DGAMEHOST_CHECKPOINTS=ON >/dev/null
 cmake --build build/asan -j "$jobs"
 ctest --test-dir build/asan -j "$jobs" --output-on-failure --no-tests=error -LE fuzz
 
 echo "== ThreadSanitizer build"
-cmake -S . -B build/tsan -G Ninja -DGAMEHOST_SANITIZE=thread >/dev/null
+cmake -S . -B build/tsan -G Ninja -DGAMEHOST_SANITIZE=thread -DGAMEHOST_CHECKPOINTS=ON >/dev/null
 cmake --build build/tsan -j "$jobs"
 # TSan's runtime cannot map its shadow under the kernel's widest address randomisation.
 setarch "$(uname -m)" -R ctest --test-dir build/tsan -j "$jobs" --output-on-failure -L tsan
 
 echo "== libFuzzer build"
-CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DGAMEHOST_FUZZ=ON >/dev/null
+CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DGAMEHOST_FUZZ=ON -DGAMEHOST_CHECKPOINTS=ON >/dev/null
 cmake --build build/fuzz -j "$jobs"
 ctest --test-dir build/fuzz -j "$jobs" --output-on-failure -L fuzz

@@ -80,6 +80,9 @@ void AutoConfirm::ConfirmDialog() {
     Print("dialog: " + content->text());
     Print("answer: confirm");
     confirm->onClick()->Invoke();
+    // The answer hides the dialog before it runs; a dialog shown again by the answer itself (a
+    // retry that asks its size question at once) is a new one, answered next frame.
+    dialogAnswered_ = !Shown(ui.dialogPanel.get());
 }
 
 void AutoConfirm::ConfirmPanels() {

@@ -1,4 +1,5 @@
 #include "platform/assets/AssetBundle.h"
+#include "platform/assets/BundleLoadLog.h"
 
 #include <algorithm>
 #include <map>
@@ -89,7 +90,11 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFrom(std::function<ZipArchive()> o
 }
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path) {
-    return LoadFrom([&] { return ZipArchive::OpenFile(path); }, path);
+    auto bundle = LoadFrom([&] { return ZipArchive::OpenFile(path); }, path);
+    if (bundle) {
+        RecordBundleOpen(path);
+    }
+    return bundle;
 }
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<uint8_t> bytes) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/core/Checkpoint.h"
 #include "platform/core/Errors.h"
 
 namespace engine {
@@ -87,6 +88,27 @@ std::vector<std::string> SplitLines(std::string_view text) {
     return lines;
 }
 
+namespace {
+
+// Unlinks the temporary file and throws IoError when writing fails.
+void WriteAll(int fd, std::span<const uint8_t> bytes, const std::string& temp) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            const std::string reason = Reason();
+            ::unlink(temp.c_str());
+            throw IoError("cannot write " + temp + ": " + reason);
+        }
+        done += static_cast<size_t>(put);
+    }
+}
+
+}  // namespace
+
 void WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
     const std::string temp = path + ".tmp";
     {
@@ -94,30 +116,24 @@ void WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes
         if (file.fd < 0) {
             throw IoError("cannot create " + temp + ": " + Reason());
         }
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t put = ::write(file.fd, bytes.data() + done, bytes.size() - done);
-            if (put < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                const std::string reason = Reason();
-                ::unlink(temp.c_str());
-                throw IoError("cannot write " + temp + ": " + reason);
-            }
-            done += static_cast<size_t>(put);
-        }
+        // In two halves, so a crash test can stop the process with part of the bytes written.
+        const size_t half = bytes.size() / 2;
+        WriteAll(file.fd, bytes.first(half), temp);
+        Checkpoint(checkpoint::kFilePartial);
+        WriteAll(file.fd, bytes.subspan(half), temp);
         if (::fsync(file.fd) != 0) {
             const std::string reason = Reason();
             ::unlink(temp.c_str());
             throw IoError("cannot flush " + temp + ": " + reason);
         }
     }
+    Checkpoint(checkpoint::kFileBeforeReplace);
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         const std::string reason = Reason();
         ::unlink(temp.c_str());
         throw IoError("cannot replace " + path + ": " + reason);
     }
+    Checkpoint(checkpoint::kFileAfterReplace);
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view text) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/core/Checkpoint.h"
 #include "platform/net/NetTexts.h"
 
 namespace engine::http_internal {
@@ -57,6 +58,11 @@ bool DownloadSink::Write(const char* data, std::size_t size) {
             error_ = std::string(net_texts::kFileWriteFailed) + options_.downloadFile.string() +
                      ": " + std::strerror(errno);
             return false;
+        }
+        if (!partialPassed_) {
+            partialPassed_ = true;
+            std::fflush(file_.get());
+            Checkpoint(checkpoint::kFilePartial);
         }
     } else {
         if (size > options_.maxMemoryBytes || body_.size() > options_.maxMemoryBytes - size) {

@@ -38,6 +38,7 @@ private:
     std::vector<std::uint8_t> body_;
     std::string error_;
     std::uint64_t written_ = 0;
+    bool partialPassed_ = false;  // the crash tests' checkpoint after the first bytes on disk
 };
 
 // How the transport ended, before the HTTP status is looked at.

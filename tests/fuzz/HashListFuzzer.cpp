@@ -3,18 +3,24 @@
 // record-separator bytes (0x1E).
 // Lines hold no line end of their rule (a CR at the very end of server text stays), a version
 // that parses prints and parses back to itself, and the compares' lists keep their promises
-// (toDelAndUpdate within toUpdate, no server entry twice in toUpdate).
+// (toDelAndUpdate within toUpdate, no server entry twice in toUpdate, every toUpdate entry a
+// server entry, every toDelete entry a cached one, the cached map returned as the cached lines
+// make it). The cached lines also go through the cached-file helpers' field split and size
+// reading (the cached sizes' sum never overflows), and every path through the path rule.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/patch/groups/CachedListText.h"
 #include "host/patch/hash/GroupHashList.h"
 #include "host/patch/hash/GroupVersionFile.h"
 #include "host/patch/hash/HashUtil.h"
+#include "platform/assets/RelativePath.h"
 #include "platform/core/Errors.h"
 
 namespace {
@@ -42,19 +48,116 @@ void CheckVersion(std::string_view text) {
     Check(System::Version::Parse(version.ToString()) == version);
 }
 
+// A list as the three-way compare keys it, modelled here: path to line text (first three
+// fields), a later line replacing an earlier one in its place; the cached list takes only lines
+// of exactly three fields.
+struct KeyedModel {
+    std::vector<std::string> order;
+    std::map<std::string, std::string> text;
+
+    static KeyedModel Of(const HashLines& lines, bool exactlyThree) {
+        KeyedModel model;
+        for (const std::string& line : lines) {
+            const HashLineFields fields = HashLineFields::Split(line);
+            if (line.empty() || (exactlyThree ? fields.count != 3 : fields.count < 3)) {
+                continue;
+            }
+            const std::string path(fields.field[0]);
+            if (model.text.count(path) == 0) {
+                model.order.push_back(path);
+            }
+            model.text[path] = fields.ToEntry()->ToText();
+        }
+        return model;
+    }
+    bool Holds(const HashEntry& entry) const {
+        const auto found = text.find(entry->path);
+        return found != text.end() && found->second == entry->ToText();
+    }
+};
+
+// The rule restated: non-empty, no NUL, no leading separator or drive, no ".." part.
+bool PlainlyConfined(std::string_view path) {
+    if (path.empty() || path.find('\0') != std::string_view::npos || path[0] == '/' ||
+        path[0] == '\\' || (path.size() >= 2 && path[1] == ':')) {
+        return false;
+    }
+    size_t start = 0;
+    for (;;) {
+        const size_t end = path.find_first_of("/\\", start);
+        if (path.substr(start, end - start) == "..") {
+            return false;
+        }
+        if (end == std::string_view::npos) {
+            return true;
+        }
+        start = end + 1;
+    }
+}
+
+void CheckPathRule(const HashLines& lines) {
+    for (const std::string& line : lines) {
+        const std::string path(HashLineFields::Split(line).field[0]);
+        const bool confined = engine::IsConfinedRelativePath(path);
+        Check(confined == PlainlyConfined(path));
+        if (confined) {
+            Check(engine::JoinConfined("/root", path) == "/root/" + path);
+        } else {
+            try {
+                engine::JoinConfined("/root", path);
+                Check(false);
+            } catch (const engine::ArgumentError&) {
+            }
+        }
+    }
+}
+
+// The cached sizes as the cached-file operations read them.
+void CheckCachedSizes(const HashLines& cached) {
+    int64_t total = 0;
+    for (const std::string& line : cached) {
+        const std::vector<std::string> fields = cached_list::SplitFields(line);
+        std::string joined;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            joined += (i == 0 ? "" : ",") + fields[i];
+        }
+        Check(joined == line);
+        Check(cached_list::KeyOf(line) == fields[0]);
+        const int64_t size = fields.size() < 2 ? 0 : cached_list::ByteCount(fields[1]);
+        Check(size >= 0);
+        const int64_t sum = cached_list::AddSize(total, size);
+        Check(sum >= total);
+        total = sum;
+    }
+}
+
 void CheckThreeWay(bool new2, const HashLines& local, const HashLines& cached,
                    const HashLines& server) {
     HashEntries toDelete, toUpdate, toDelAndUpdate;
+    HashListMap returned;
     try {
         if (new2) {
-            UpdateHashUtil::CompareNew2(local, cached, server, kCachePath, toDelete, toUpdate,
-                                        toDelAndUpdate);
+            returned = UpdateHashUtil::CompareNew2(local, cached, server, kCachePath, toDelete,
+                                                   toUpdate, toDelAndUpdate);
         } else {
-            UpdateHashUtil::CompareNew(local, cached, server, kCachePath, toDelete, toUpdate,
-                                       toDelAndUpdate);
+            returned = UpdateHashUtil::CompareNew(local, cached, server, kCachePath, toDelete,
+                                                  toUpdate, toDelAndUpdate);
         }
     } catch (const engine::ArgumentError&) {
         return;
+    }
+    const KeyedModel cachedModel = KeyedModel::Of(cached, true);
+    const KeyedModel serverModel = KeyedModel::Of(server, false);
+    const std::vector<HashEntry> entries = returned.Entries();
+    Check(entries.size() == cachedModel.order.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        Check(entries[i]->path == cachedModel.order[i] && cachedModel.Holds(entries[i]));
+    }
+    for (const HashEntry& entry : toUpdate) {
+        Check(serverModel.Holds(entry));
+    }
+    for (const HashEntry& entry : toDelete) {
+        Check(cachedModel.Holds(entry));
     }
     const std::set<const HashListLine*> updating = [&] {
         std::set<const HashListLine*> set;
@@ -105,6 +208,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     CheckVersion(parts[3]);
+    CheckPathRule(local);
+    CheckPathRule(cached);
+    CheckPathRule(server);
+    CheckCachedSizes(cached);
     CheckThreeWay(true, local, cached, server);
     CheckThreeWay(false, local, cached, server);
     CheckTwoList(local, cached, server);

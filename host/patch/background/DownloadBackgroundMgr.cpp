@@ -14,6 +14,7 @@
 #include "host/sdk/DownloadTool.h"
 #include "host/shell/paths/PathUtil.h"
 #include "platform/assets/RelativePath.h"
+#include "platform/core/Checkpoint.h"
 #include "platform/core/Dispatcher.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
@@ -231,6 +232,7 @@ bool DownloadBackgroundMgr::RecordFile(const std::shared_ptr<DownloadMgr>& group
     group->UpdateFileDownloadStates(filePath, DownloadState::UpdateSuccess);
     try {
         group->AppendHashFile(filePath, std::to_string(size), md5);
+        engine::Checkpoint(engine::checkpoint::kDownloadAfterRecord);
         group->OnFileUpdateSucc(filePath);
     } catch (const std::exception& error) {
         engine::Log::Error(texts::kRecordError + filePath + ": " + error.what());
@@ -286,6 +288,7 @@ void DownloadBackgroundMgr::SingleTaskEvent(int32_t result, const std::string& f
         MarkFailed(group.get(), filePath, "md5 mismatch: " + actual);
         return;
     }
+    engine::Checkpoint(engine::checkpoint::kDownloadAfterPlace);
     if (!RecordFile(group, filePath, size, *handedMd5)) {
         runFailed_ = true;
     }
@@ -308,6 +311,7 @@ void DownloadBackgroundMgr::ProgressEvent(int64_t currentOffset, int32_t totalCo
 
 void DownloadBackgroundMgr::AllTaskEvent(int32_t result, const std::string& msg) {
     engine::Log::Info(texts::kAllTaskEnd + std::to_string(result) + "," + msg);
+    engine::Checkpoint(engine::checkpoint::kBgBeforeEnd);
     ClearProgressInfo();
     std::vector<std::shared_ptr<DownloadMgr>> received;
     {

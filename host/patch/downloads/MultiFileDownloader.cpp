@@ -8,6 +8,7 @@
 #include "host/patch/downloads/DownloadTexts.h"
 #include "host/patch/hash/HashUtil.h"
 #include "host/patch/version/TextFormat.h"
+#include "platform/core/Checkpoint.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
@@ -35,12 +36,14 @@ std::string Install(DownloadFileInfo& file) {
         RemoveQuietly(file.tempPath);
         return FormatText(download_texts::kMd5Mismatch, file.md5, got);
     }
+    engine::Checkpoint(engine::checkpoint::kDownloadAfterVerify);
     try {
         file.OnDownloadSucc();
     } catch (const std::exception& error) {
         RemoveQuietly(file.tempPath);
         return error.what();
     }
+    engine::Checkpoint(engine::checkpoint::kDownloadAfterPlace);
     return {};
 }
 

@@ -7,6 +7,7 @@
 #include "host/shell/paths/PathUtil.h"
 #include "platform/assets/RelativePath.h"
 #include "platform/assets/TextFile.h"
+#include "platform/core/Checkpoint.h"
 #include "platform/core/ComponentRegistry.h"
 
 namespace DramSel::CarvoskRuntime {
@@ -208,6 +209,7 @@ engine::Routine DownloadMgr::DoUpdateF(HashFields entry, bool streamed) {
         FailFile(path, ERROR_CODE_4, true);
         co_return;
     }
+    engine::Checkpoint(engine::checkpoint::kDownloadAfterVerify);
     try {
         std::filesystem::create_directories(std::filesystem::path(finalPath).parent_path());
         if (streamed) {
@@ -226,6 +228,7 @@ engine::Routine DownloadMgr::DoUpdateF(HashFields entry, bool streamed) {
         co_return;
     }
     release();
+    engine::Checkpoint(engine::checkpoint::kDownloadAfterPlace);
     if (!cachedHashMap) {
         cachedHashMap.emplace();
     }
@@ -237,6 +240,7 @@ engine::Routine DownloadMgr::DoUpdateF(HashFields entry, bool streamed) {
         FailFile(path, ERROR_CODE_6, false);
         co_return;
     }
+    engine::Checkpoint(engine::checkpoint::kDownloadAfterRecord);
     UpdateFileDownloadStates(path, DownloadState::UpdateSuccess);
     toUpdate->erase(toUpdate->begin() + static_cast<std::ptrdiff_t>(*index));
     if (toUpdate->empty()) {

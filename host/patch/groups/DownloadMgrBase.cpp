@@ -10,6 +10,7 @@
 #include "host/shell/paths/PathUtil.h"
 #include "platform/assets/RelativePath.h"
 #include "platform/assets/TextFile.h"
+#include "platform/core/Checkpoint.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
 #include "platform/net/UrlResolution.h"
@@ -307,6 +308,7 @@ engine::Routine DownloadMgrBase::DoCheckD() {
         co_return;
     }
 
+    engine::Checkpoint(engine::checkpoint::kCheckAfterListFetch);
     engine::Log::Info("check hash.");
     bool compared = false;
     try {
@@ -379,6 +381,7 @@ void DownloadMgrBase::RewriteHashFile(std::vector<HashFields>& deleted, HashList
         map.Remove(path);
     }
     deleted.clear();
+    engine::Checkpoint(engine::checkpoint::kCheckAfterDeletes);
     std::vector<std::string> refused;
     map.ForEach([&](const HashEntry& entry) {
         if (!engine::IsConfinedRelativePath(entry->path)) {
@@ -421,6 +424,7 @@ void DownloadMgrBase::UpdateVersionFile() {
     if (!serverVersion) {
         throw engine::InvalidOperationError("The server version is not known.");
     }
+    engine::Checkpoint(engine::checkpoint::kGroupBeforeVersion);
     localVersion = serverVersion;
     const std::string text = serverVersion->ToString();
     engine::Log::Info("write version file: " + text);

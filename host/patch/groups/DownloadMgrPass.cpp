@@ -6,6 +6,7 @@
 #include "host/patch/groups/DownloadMgrSupport.h"
 #include "host/patch/hash/HashUtil.h"
 #include "platform/assets/TextFile.h"
+#include "platform/core/Checkpoint.h"
 #include "platform/core/Time.h"
 
 namespace DramSel::CarvoskRuntime {
@@ -244,6 +245,7 @@ engine::Routine DownloadMgr::DoUpdateD(bool updateOnly) {
                 }
                 break;
             }
+            engine::Checkpoint(engine::checkpoint::kDownloadAfterVerify);
             try {
                 std::filesystem::create_directories(
                     std::filesystem::path(*finalPath).parent_path());
@@ -266,6 +268,8 @@ engine::Routine DownloadMgr::DoUpdateD(bool updateOnly) {
             }
             request.reset();
             UpdateFileDownloadStates(path, DownloadState::UpdateSuccess);
+            engine::Checkpoint(updateOnly ? engine::checkpoint::kRepairAfterPlace
+                                          : engine::checkpoint::kDownloadAfterPlace);
             if (updateOnly) {
                 continue;
             }
@@ -278,6 +282,7 @@ engine::Routine DownloadMgr::DoUpdateD(bool updateOnly) {
             } catch (const std::exception& error) {
                 LogFailure(error);
             }
+            engine::Checkpoint(engine::checkpoint::kDownloadAfterRecord);
             // By its fields, not its index: single-file downloads may have moved it meanwhile.
             if (toUpdate) {
                 if (const auto at = FindLast(*toUpdate, entry)) {

@@ -11,7 +11,9 @@
 #include "host/patch/groups/GroupTexts.h"
 #include "host/patch/hash/GroupHashList.h"
 #include "host/patch/version/VersionMgr.h"
+#include "platform/assets/RelativePath.h"
 #include "platform/assets/TextFile.h"
+#include "platform/core/Checkpoint.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
 #include "platform/lua/LuaRef.h"
@@ -197,13 +199,18 @@ void GroupHelper::MoveGroupHashFromDefault(const std::string& groupName) {
             std::vector<std::string> found;
             std::vector<std::string> rest;
             for (std::string& line : GroupHashList::ReadFile(defaultPath)) {
-                (line.starts_with(group->GroupData()->prefix) ? found : rest)
+                // A line whose path the path rule refuses stays behind; the check drops it.
+                (line.starts_with(group->GroupData()->prefix) &&
+                         engine::IsConfinedRelativePath(line.substr(0, line.find(',')))
+                     ? found
+                     : rest)
                     .push_back(std::move(line));
             }
             engine::Log::Info(group_texts::kFindLineCount + std::to_string(found.size()));
             if (!found.empty()) {
                 engine::WriteFileAtomically(*group->cachedHashPath, Joined(found));
                 engine::Log::Info(group_texts::kWriteFinish + *group->cachedHashPath);
+                engine::Checkpoint(engine::checkpoint::kMoveAfterGroupList);
             }
             engine::Log::Info(group_texts::kDefaultLineCount + std::to_string(rest.size()));
             if (!rest.empty()) {

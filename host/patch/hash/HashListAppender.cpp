@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/core/Checkpoint.h"
 #include "platform/core/Errors.h"
 
 namespace DramSel::CarvoskRuntime {
@@ -22,6 +23,7 @@ void HashListAppender::Append(std::string_view filePath, std::string_view size,
     if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0) {
         throw engine::IoError("cannot append to " + path_ + ": " + std::strerror(errno));
     }
+    engine::Checkpoint(engine::checkpoint::kFileAfterAppend);
 }
 
 void HashListAppender::Close() {

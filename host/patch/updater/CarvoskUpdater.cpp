@@ -10,6 +10,7 @@
 #include "host/patch/updater/UpdaterTexts.h"
 #include "host/patch/version/TextFormat.h"
 #include "host/shell/paths/PathUtil.h"
+#include "platform/core/Checkpoint.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
 #include "platform/net/UrlResolution.h"
@@ -191,6 +192,7 @@ void CarvoskUpdater::onSingle(bool success, const DownloadFileInfo& file,
         if (group) {
             group->UpdateFileDownloadStates(file.shortPath, DownloadState::UpdateSuccess);
             group->AppendHashFile(file.shortPath, file.sizeStr, file.md5);
+            engine::Checkpoint(engine::checkpoint::kDownloadAfterRecord);
             group->OnFileUpdateSucc(file.shortPath);
         }
         return;

@@ -28,6 +28,7 @@
 #include "host/shell/paths/PathUtil.h"
 #include "host/shell/scripthost/LuaScriptMgr.h"
 #include "platform/assets/TextFile.h"
+#include "platform/core/Checkpoint.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/device/UrlOpener.h"
@@ -339,6 +340,7 @@ void VersionMgr::SetGroupVerDict(const std::vector<std::string>& entries) {
 }
 
 void VersionMgr::StartDependenciesCheck(engine::Callback<void()> next) {
+    engine::Checkpoint(engine::checkpoint::kStep3AfterUpdate);
     Carvosk* carvosk = Carvosk::Inst();
     auto group = carvosk != nullptr
                      ? carvosk->GetGroupMgr(DramSel::CarvoskRuntime::GroupMainHelper::DefaultGroupName)
@@ -458,10 +460,12 @@ void VersionMgr::WriteGatewayState() {
         return;
     }
     try {
+        engine::Checkpoint(engine::checkpoint::kStep3BeforeGatewayState);
         engine::WriteFileAtomically(
             DramSel::CarvoskRuntime::PathUtil::GetInstance().persistentDataPath + "/" +
                 kGatewayStateFile,
             std::to_string(NetConst::GatewayState()));
+        engine::Checkpoint(engine::checkpoint::kStep3AfterGatewayState);
     } catch (const std::exception& error) {
         engine::Log::Error(error.what());
     }

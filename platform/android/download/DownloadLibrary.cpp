@@ -15,6 +15,7 @@
 #include "platform/android/Java.h"
 #include "platform/android/TextMessages.h"
 #include "platform/assets/RelativePath.h"
+#include "platform/core/Checkpoint.h"
 #include "platform/crypto/Md5.h"
 #include "platform/net/Http.h"
 
@@ -318,6 +319,7 @@ private:
             fs::remove(temporary, ignored);
             return {kFailed, renamed.message()};
         }
+        engine::Checkpoint(engine::checkpoint::kBgLibraryPlaced);
         return {kDone, {}};
     }
 

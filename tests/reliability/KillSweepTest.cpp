@@ -1,0 +1,548 @@
+// The kill sweep of the update road through the real program, on copies of the demo package
+// with the loopback gateway and CDN of the demo started here: per scenario a reference run, a
+// logged run that gives every (checkpoint, pass) reached, and per pair a run killed there, a
+// restart with --auto-confirm and a third run. After the kill nothing torn or unverified stands
+// at a final path (I1); no bundle loaded by the restart or the third run mismatches its cached
+// line (I2); the restart reaches "main.lua" (or, in the repair scenario, the repair's final
+// dialog) and exits 0 (I3); the third run fetches nothing, asks nothing and leaves the folder the
+// reference run leaves (I4).
+//
+// Road checkpoints run at every pass, the platform's at their first, middle and last pass;
+// GAMEHOST_SWEEP_FULL=1 (scripts/kill-sweep.sh) runs every pass of every checkpoint.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <future>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "host/patch/version/LocaleStrings.h"
+#include "platform/core/CheckpointNames.h"
+#include "platform/core/Log.h"
+#include "platform/assets/BundlePacker.h"
+#include "platform/assets/ZipArchive.h"
+#include "platform/crypto/Md5.h"
+#include "tests/e2e/DemoPackageCopy.h"
+#include "tests/support/DocExamples.h"
+#include "tests/reliability/ChildRun.h"
+#include "tests/reliability/Invariants.h"
+#include "tools/loopback/ContentIndex.h"
+#include "tools/loopback/CdnFault.h"
+#include "tools/loopback/DemoServers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using reliability::ChildEnd;
+
+const std::string kMainLua = "demo main.lua: welcome text:";
+const std::vector<std::string> kCachedLists = {"hashes.csv", "hashes-painting.csv"};
+const std::vector<std::string> kVersionFiles = {"version.txt", "version-painting.txt"};
+constexpr int kRunSeconds = 120;
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+fs::path DemoContent() { return fs::path(GAMEHOST_DEMO_PACKAGE).parent_path() / "cdn"; }
+
+// The lists of a content folder.
+std::vector<std::string> ServerLists(const fs::path& content) {
+    std::vector<std::string> lists;
+    for (const auto& group : loopback::ReadContentIndex(content).groups) {
+        lists.push_back(Read(content / group.platform / "hash" / group.entry));
+    }
+    return lists;
+}
+
+void CopyFolder(const fs::path& from, const fs::path& to) {
+    fs::create_directories(to);
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+// "path,size,md5" of every file below a persistent folder's "AssetBundles".
+std::string FilesAsList(const fs::path& files) {
+    std::string list;
+    if (!fs::exists(files / "AssetBundles")) {
+        return list;
+    }
+    for (const auto& item : fs::recursive_directory_iterator(files / "AssetBundles")) {
+        if (item.is_regular_file()) {
+            const auto digest = engine::Md5OfFile(item.path().string());
+            list += fs::relative(item.path(), files / "AssetBundles").generic_string() + "," +
+                    std::to_string(digest.size) + "," + digest.md5 + "\n";
+        }
+    }
+    return list;
+}
+
+struct Scenario {
+    std::string name;
+    bool background = false;  // "dTag-1" in the reply
+    fs::path content;         // the CDN's content folder (empty: the demo's)
+    // Prepares the data folder from a fresh one (`updated` holds a completed first update).
+    std::function<void(const fs::path& data, const fs::path& updated)> prepare;
+    bool repairQuits = false;  // the restart may end in the repair's final dialog
+};
+
+// One worker's servers and package, so that runs in parallel see only their own requests.
+class Lane {
+public:
+    Lane(const fs::path& root, bool background, const fs::path& content) : root_(root) {
+        fs::create_directories(root_);
+        e2e::CopyDemoPackage(root_ / "package", {}, e2e::DemoUpdate::Keep);
+        servers_ = std::make_unique<loopback::DemoServers>(content);
+        if (background) {
+            auto reply = servers_->reply();
+            reply.add_version("dTag-1");
+            servers_->gateway().SetReply(reply);
+        }
+        std::ofstream(root_ / "package" / "assets" / "ServerInfo", std::ios::binary)
+            << "loopback;127.0.0.1;" << servers_->gateway().port() << "\n";
+        std::ofstream(root_ / "package" / "assets" / "ClientConfig", std::ios::binary) << "63\n";
+    }
+    ~Lane() {
+        servers_.reset();
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    ChildEnd Run(const fs::path& data, std::map<std::string, std::string> environment) const {
+        return reliability::RunChild(GAMEHOST_EXE,
+                                     {"--package", (root_ / "package").string(), "--data",
+                                      data.string(), "--auto-confirm", "--max-seconds", "90"},
+                                     environment, kRunSeconds);
+    }
+    size_t ResourceRequests() const {
+        size_t count = 0;
+        for (const auto& request : servers_->cdn().log()) {
+            count += request.target.find("/resource/") != std::string::npos ? 1 : 0;
+        }
+        return count;
+    }
+    const fs::path& root() const { return root_; }
+    fs::path Package() const { return root_ / "package"; }
+    loopback::Cdn& cdn() const { return servers_->cdn(); }
+
+private:
+    fs::path root_;
+    std::unique_ptr<loopback::DemoServers> servers_;
+};
+
+reliability::DataFolder Folder(const fs::path& data) {
+    return {(data / "files").string(), kCachedLists, kVersionFiles};
+}
+
+reliability::FolderState State(const fs::path& data) {
+    return reliability::ReadFolderState(Folder(data), {"version.txt", "version-s.txt"});
+}
+
+// The (name, pass) pairs a sweep kills at, from the logged run's names in order.
+std::vector<std::pair<std::string, int>> Pairs(const std::vector<std::string>& passed, bool full) {
+    std::map<std::string, int> counts;
+    for (const auto& name : passed) {
+        ++counts[name];
+    }
+    std::set<std::string> platform;
+    for (const auto& description : engine::checkpoint::kAll) {
+        if (description.platform) {
+            platform.insert(std::string(description.name));
+        }
+    }
+    std::vector<std::pair<std::string, int>> pairs;
+    for (const auto& [name, count] : counts) {
+        if (full || platform.count(name) == 0) {
+            for (int k = 1; k <= count; ++k) {
+                pairs.emplace_back(name, k);
+            }
+        } else {
+            for (const int k : std::set<int>{1, (count + 1) / 2, count}) {
+                pairs.emplace_back(name, k);
+            }
+        }
+    }
+    return pairs;
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty()) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+class KillSweep : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        engine::Log::SetWriter([](engine::LogType, std::string_view) {});
+        root_ = fs::temp_directory_path() / ("gamehost-sweep-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        // A completed first update, which the later scenarios start from.
+        Lane lane(root_ / "base-lane", false, DemoContent());
+        const ChildEnd first = lane.Run(root_ / "updated", {});
+        ASSERT_TRUE(first.exited && first.exitCode == 0) << first.output;
+        ASSERT_NE(first.output.find(kMainLua), std::string::npos) << first.output;
+        MakeSecondVersion(lane.Package(), root_ / "updated", root_ / "cdn2");
+    }
+
+    // The demo content's next version: "ui/news" with other bytes (replaced in the cache) and
+    // "ui/login" back at the package's bytes (its cached copy deleted), under newer entries.
+    static void MakeSecondVersion(const fs::path& package, const fs::path& updated,
+                                  const fs::path& content) {
+        const fs::path bundles = root_ / "cdn2-bundles";
+        CopyFolder(package / "assets" / "AssetBundles", bundles);
+        CopyFolder(updated / "files" / "AssetBundles", bundles);
+        fs::copy_file(package / "assets" / "AssetBundles" / "ui" / "login", bundles / "ui" / "login",
+                      fs::copy_options::overwrite_existing);
+        const std::string news = (bundles / "ui" / "news").string();
+        const engine::BundleListing listing = engine::ReadBundleListing(news);
+        const engine::ZipArchive archive = engine::ZipArchive::OpenFile(news);
+        std::vector<std::vector<uint8_t>> contents;
+        for (const auto& asset : listing.assets) {
+            std::vector<uint8_t> bytes = archive.Read(*archive.Find(asset.entry));
+            const std::string more = " Read it again in the next version.";
+            bytes.insert(bytes.end(), more.begin(), more.end());
+            contents.push_back(std::move(bytes));
+        }
+        engine::WriteBundle(news + ".new", listing, contents);
+        fs::rename(news + ".new", news);
+        for (const auto& args : std::vector<std::vector<std::string>>{
+                 {"cdn", "--platform", "android", "--entry", "$DEFAULT_RES$1$0$7",
+                  "--exclude-prefix", "painting/", bundles.string(), "-o", content.string()},
+                 {"cdn", "--platform", "android", "--entry", "$PAINTING$5", "--prefix",
+                  "painting/", bundles.string(), "-o", content.string()}}) {
+            const ChildEnd packed = reliability::RunChild(GAMEHOST_PACK_EXE, args, {});
+            ASSERT_TRUE(packed.exited && packed.exitCode == 0) << packed.output;
+        }
+    }
+    static void TearDownTestSuite() {
+        fs::remove_all(root_);
+        engine::Log::SetWriter(nullptr);
+    }
+
+    // Runs one scenario's sweep; returns the checkpoint names its logged run passed.
+    std::set<std::string> Sweep(const Scenario& scenario) {
+        const bool full = std::getenv("GAMEHOST_SWEEP_FULL") != nullptr;
+        const fs::path base = root_ / scenario.name;
+        const fs::path content = scenario.content.empty() ? DemoContent() : scenario.content;
+        Lane lane(base / "lane", scenario.background, content);
+        const auto fresh = [&](const std::string& name) {
+            const fs::path data = base / name;
+            fs::create_directories(data);
+            if (scenario.prepare) {
+                scenario.prepare(data, root_ / "updated");
+            }
+            return data;
+        };
+        std::vector<std::string> accepted = ServerLists(content);
+        for (const std::string& list : kCachedLists) {
+            accepted.push_back(Read(lane.Package() / "assets" / list));
+        }
+
+        // The reference run, and the logged run of the same start.
+        const fs::path reference = fresh("reference");
+        for (const std::string& list : kCachedLists) {
+            accepted.push_back(Read(reference / "files" / list));
+        }
+        // Files the scenario itself left (the broken "dependencies") were not put there by the
+        // road: they count as lines of their own.
+        accepted.push_back(FilesAsList(reference / "files"));
+        const ChildEnd referenceEnd = lane.Run(reference, {});
+        EXPECT_TRUE(referenceEnd.exited && referenceEnd.exitCode == 0) << referenceEnd.output;
+        const reliability::FolderState expected = State(reference);
+        const fs::path logged = fresh("logged");
+        const ChildEnd loggedEnd =
+            lane.Run(logged, {{"GAMEHOST_CHECKPOINT_LOG", (base / "passed.log").string()}});
+        EXPECT_TRUE(loggedEnd.exited && loggedEnd.exitCode == 0) << loggedEnd.output;
+        const std::vector<std::string> passed = LinesOf(Read(base / "passed.log"));
+        const auto pairs = Pairs(passed, full);
+
+        // The pairs in parallel lanes of their own.
+        constexpr size_t kLanes = 3;
+        std::atomic<size_t> next{0};
+        std::mutex failures;
+        std::vector<std::string> report;
+        const auto work = [&](size_t laneIndex) {
+            const Lane own(base / ("lane-" + std::to_string(laneIndex)), scenario.background,
+                           content);
+            for (size_t i = next++; i < pairs.size(); i = next++) {
+                const auto& [name, pass] = pairs[i];
+                const std::string where = name + "#" + std::to_string(pass);
+                std::vector<std::string> found = KillAndRestart(own, fresh("kill-" + std::to_string(i)),
+                                                                where, accepted, expected, scenario,
+                                                                base / ("loads-" + std::to_string(i)));
+                std::lock_guard lock(failures);
+                for (auto& text : found) {
+                    report.push_back(where + ": " + text);
+                }
+            }
+        };
+        std::vector<std::future<void>> workers;
+        for (size_t laneIndex = 0; laneIndex < kLanes; ++laneIndex) {
+            workers.push_back(std::async(std::launch::async, work, laneIndex));
+        }
+        for (auto& worker : workers) {
+            worker.get();
+        }
+        std::string text;
+        for (const auto& line : report) {
+            text += line.substr(0, 2000) + "\n";
+        }
+        std::cout << scenario.name << ": " << pairs.size() << " kills, " << report.size()
+                  << " findings\n";
+        EXPECT_TRUE(report.empty()) << scenario.name << ", " << pairs.size() << " kills:\n" << text;
+        return std::set<std::string>(passed.begin(), passed.end());
+    }
+
+    static std::vector<std::string> KillAndRestart(const Lane& lane, const fs::path& data,
+                                                   const std::string& where,
+                                                   const std::vector<std::string>& accepted,
+                                                   const reliability::FolderState& expected,
+                                                   const Scenario& scenario,
+                                                   const fs::path& loads) {
+        std::vector<std::string> found;
+        const ChildEnd killed = lane.Run(data, {{"GAMEHOST_KILL_AT", where}});
+        if (killed.signal != SIGKILL) {
+            found.push_back("the run was not killed there (exit " + std::to_string(killed.exitCode) +
+                            ")");
+            return found;
+        }
+        for (auto& text : reliability::CheckNothingTorn(Folder(data), accepted)) {
+            found.push_back(text);
+        }
+        // The restart with the CDN healthy.
+        const ChildEnd restart =
+            lane.Run(data, {{"GAMEHOST_LOAD_LOG", loads.string() + "-restart"}});
+        const bool reachedMain = restart.output.find(kMainLua) != std::string::npos;
+        const bool repaired =
+            restart.output.find("dialog: " + Translation::Locale().DownloadMgr_182) !=
+            std::string::npos;
+        if (!restart.exited || restart.exitCode != 0 ||
+            !(reachedMain || (scenario.repairQuits && repaired))) {
+            found.push_back("I3: the restart did not end in main.lua: exit " +
+                            std::to_string(restart.exitCode) + "\n" + restart.output);
+        }
+        for (auto& text : reliability::CheckLoadsMatchTheirLines(
+                 Folder(data), Read(loads.string() + "-restart"))) {
+            found.push_back(text);
+        }
+        // The third run converges.
+        const size_t before = lane.ResourceRequests();
+        const ChildEnd third = lane.Run(data, {{"GAMEHOST_LOAD_LOG", loads.string() + "-third"}});
+        if (!third.exited || third.exitCode != 0 || third.output.find(kMainLua) == std::string::npos) {
+            found.push_back("I3: the third run did not end in main.lua:\n" + third.output);
+        }
+        if (lane.ResourceRequests() != before) {
+            found.push_back("I4: the third run fetched files");
+        }
+        if (third.output.find("dialog: ") != std::string::npos) {
+            found.push_back("I4: the third run asked:\n" + third.output);
+        }
+        for (auto& text : reliability::CheckLoadsMatchTheirLines(
+                 Folder(data), Read(loads.string() + "-third"))) {
+            found.push_back(text);
+        }
+        for (auto& text : reliability::CompareFolders(expected, State(data))) {
+            found.push_back(text);
+        }
+        return found;
+    }
+
+    static fs::path root_;
+};
+
+fs::path KillSweep::root_;
+
+TEST_F(KillSweep, EveryCheckpointOfEveryScenarioConverges) {
+    const Scenario scenarios[] = {
+        {"launch", false, {}, nullptr, false},
+        {"background", true, {}, nullptr, false},
+        // A second server version after a completed first update: cached files deleted and
+        // replaced.
+        {"second version", false, root_ / "cdn2",
+         [](const fs::path& data, const fs::path& updated) { CopyFolder(updated, data); }, false},
+        // A completed update whose "dependencies" was broken since: the repair road.
+        {"repair", false, {},
+         [](const fs::path& data, const fs::path& updated) {
+             CopyFolder(updated, data);
+             std::ofstream(data / "files" / "AssetBundles" / "dependencies",
+                           std::ios::binary | std::ios::trunc)
+                 << "broken manifest";
+         },
+         true},
+        // A completed update whose painting lines still stand in the default group's cached
+        // list: the move at wake.
+        {"move", false, {},
+         [](const fs::path& data, const fs::path& updated) {
+             CopyFolder(updated, data);
+             const fs::path files = data / "files";
+             std::ofstream(files / "hashes.csv", std::ios::binary | std::ios::app)
+                 << Read(files / "hashes-painting.csv");
+             fs::remove(files / "hashes-painting.csv");
+         },
+         false},
+    };
+    std::set<std::string> reached;
+    for (const Scenario& scenario : scenarios) {
+        SCOPED_TRACE(scenario.name);
+        for (const auto& name : Sweep(scenario)) {
+            reached.insert(name);
+        }
+    }
+    // The second version really deleted a cached file and replaced another.
+    const fs::path second = root_ / "second version" / "reference" / "files";
+    EXPECT_FALSE(fs::exists(second / "AssetBundles" / "ui" / "login"));
+    EXPECT_EQ(Read(second / "hashes.csv").find("ui/login,"), std::string::npos);
+    const std::string news = "ui/news," + std::to_string(fs::file_size(root_ / "cdn2-bundles" / "ui" / "news")) +
+                             "," + engine::Md5OfFile((root_ / "cdn2-bundles" / "ui" / "news").string()).md5;
+    EXPECT_NE(Read(second / "hashes.csv").find(news), std::string::npos);
+    EXPECT_EQ(engine::Md5OfFile((second / "AssetBundles" / "ui" / "news").string()).md5,
+              engine::Md5OfFile((root_ / "cdn2-bundles" / "ui" / "news").string()).md5);
+    // Every listed checkpoint is reached by some scenario.
+    std::vector<std::string> missing;
+    for (const auto& description : engine::checkpoint::kAll) {
+        if (reached.count(std::string(description.name)) == 0) {
+            missing.emplace_back(description.name);
+        }
+    }
+    EXPECT_EQ(missing, std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+// The page's example: the demo killed at its second verified download, with the names it passed.
+TEST(KillSweepDocs, TheDocumentedKillStopsTheDemoThereAndLogsThePassedNames) {
+    const auto blocks = test_support::FencedBlocks(
+        std::string(GAMEHOST_SOURCE_DIR) + "/docs/checkpoints.md", "sh");
+    ASSERT_EQ(blocks.size(), 1u);
+    const std::string& block = blocks[0];
+    const auto value = [&](const std::string& name) {
+        const size_t at = block.find(name + "=");
+        const size_t start = at + name.size() + 1;
+        std::string text = block.substr(start, block.find_first_of(" \\\n", start) - start);
+        std::erase(text, '\'');
+        return text;
+    };
+    ASSERT_NE(block.find("gamehost --demo"), std::string::npos);
+    const std::string killAt = value("GAMEHOST_KILL_AT");
+    ASSERT_EQ(killAt, "download.after-verify#2");
+    const fs::path log = fs::temp_directory_path() / ("docs-passed-" + std::to_string(::getpid()));
+    fs::remove(log);
+    const ChildEnd end = reliability::RunChild(
+        GAMEHOST_EXE, {"--demo"}, {{"GAMEHOST_KILL_AT", killAt}, {"GAMEHOST_CHECKPOINT_LOG", log.string()}},
+        kRunSeconds);
+    EXPECT_EQ(end.signal, SIGKILL) << end.output;
+    const std::vector<std::string> passed = LinesOf(Read(log));
+    ASSERT_FALSE(passed.empty());
+    EXPECT_EQ(passed.back(), "download.after-verify");
+    EXPECT_EQ(std::count(passed.begin(), passed.end(), "download.after-verify"), 2);
+    fs::remove(log);
+    // The demo keeps its data folder; a killed one is this test's to remove.
+    const std::string marker = "demo data folder: ";
+    if (const size_t at = end.output.find(marker); at != std::string::npos) {
+        const size_t start = at + marker.size();
+        fs::remove_all(end.output.substr(start, end.output.find('\n', start) - start));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The CDN fault matrix's cells that heal within the run, through the real program with
+// --auto-confirm: a fault on one file's first requests (one on each CDN host), and the first CDN
+// host down for the whole run. The run ends in "main.lua" with nothing torn and its loads
+// matching their lines; the run after it fetches nothing and leaves the fault-free reference's
+// folder (I1 to I4).
+TEST(ProgramFaults, FaultsThatHealWithinTheRunEndInAConvergedFolder) {
+    engine::Log::SetWriter([](engine::LogType, std::string_view) {});
+    const fs::path root =
+        fs::temp_directory_path() / ("gamehost-program-faults-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    std::string news;  // the MD5 of a file the update fetches
+    for (const std::string& list : ServerLists(DemoContent())) {
+        for (const std::string& line : LinesOf(list)) {
+            if (line.starts_with("ui/news,")) {
+                news = line.substr(line.rfind(',') + 1);
+            }
+        }
+    }
+    ASSERT_EQ(news.size(), 32u);
+    struct Cell {
+        const char* fault;  // a CDN fault on the file's first request at each host; none: host 0 down
+    };
+    for (const bool background : {false, true}) {
+        const Lane lane(root / (background ? "background" : "launch"), background, DemoContent());
+        const fs::path reference = root / (background ? "reference-bg" : "reference");
+        const ChildEnd referenceEnd = lane.Run(reference, {});
+        ASSERT_TRUE(referenceEnd.exited && referenceEnd.exitCode == 0) << referenceEnd.output;
+        const auto expected = State(reference);
+        std::vector<std::string> accepted = ServerLists(DemoContent());
+        for (const std::string& list : kCachedLists) {
+            accepted.push_back(Read(lane.Package() / "assets" / list));
+        }
+        for (const char* fault : {"bad-md5", "truncate 100", "drop", "status 404", ""}) {
+            SCOPED_TRACE(std::string(background ? "background, " : "launch, ") +
+                         (*fault ? fault : "host 0 down"));
+            const fs::path data = root / ("data-" + std::to_string(background) + "-" +
+                                          std::string(*fault ? fault : "down"));
+            if (*fault) {
+                for (const auto& [host, mount] : {std::pair<size_t, std::string>{0, "/"}, {1, "/cdn/"}}) {
+                    loopback::CdnFaultRule rule;
+                    rule.host = host;
+                    rule.path = mount + "android/resource/" + news;
+                    rule.fault = loopback::CdnFault::Parse(fault);
+                    rule.count = 1;
+                    lane.cdn().AddFault(rule);
+                }
+            } else {
+                lane.cdn().StopHost(0);
+            }
+            const fs::path loads = root / "loads";
+            fs::remove(loads);
+            const ChildEnd run = lane.Run(data, {{"GAMEHOST_LOAD_LOG", loads.string()}});
+            if (!*fault) {
+                lane.cdn().StartHost(0);
+            }
+            lane.cdn().ClearFaults();
+            EXPECT_TRUE(run.exited && run.exitCode == 0) << run.output;
+            EXPECT_NE(run.output.find(kMainLua), std::string::npos) << run.output;
+            EXPECT_EQ(reliability::CheckNothingTorn(Folder(data), accepted), std::vector<std::string>{});
+            EXPECT_EQ(reliability::CheckLoadsMatchTheirLines(Folder(data), Read(loads)),
+                      std::vector<std::string>{});
+            const size_t before = lane.ResourceRequests();
+            const ChildEnd again = lane.Run(data, {});
+            EXPECT_TRUE(again.exited && again.exitCode == 0) << again.output;
+            EXPECT_EQ(lane.ResourceRequests(), before);
+            EXPECT_EQ(again.output.find("dialog: "), std::string::npos) << again.output;
+            EXPECT_EQ(reliability::CompareFolders(expected, State(data)), std::vector<std::string>{});
+        }
+    }
+    fs::remove_all(root);
+    engine::Log::SetWriter(nullptr);
+}
+
+}  // namespace
