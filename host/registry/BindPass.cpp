@@ -5,10 +5,12 @@
 #include "host/registry/LuaBinder.h"
 #include "host/bindings/StubWrap.h"
 #include "host/bindings/common/SystemVersionWrap.h"
+#include "host/bindings/common/WebRequestWrap.h"
 #include "host/bindings/engine/EngineWraps.h"
 #include "host/bindings/lazy/LazyClassWraps.h"
 #include "host/bindings/net/NetWraps.h"
 #include "host/bindings/packages/PackageWraps.h"
+#include "host/bindings/patch/HashListMapKind.h"
 #include "host/bindings/patch/PatchWraps.h"
 #include "host/bindings/sdk/ARWraps.h"
 #include "host/bindings/sdk/CaptureWraps.h"
@@ -165,6 +167,7 @@ const BindStep kPass[] = {
     Wrap(&engine_LogWrap::Register),
     Wrap(&engine_AsyncOperationWrap::Register),
     Wrap(&engine_SceneLoadOperationWrap::Register),
+    Wrap(&engine_WebRequestWrap::Register),
     Wrap(&engine_PreferencesWrap::Register),
     Wrap(&engine_SceneWrap::Register),
     Wrap(&engine_SceneManagerWrap::Register),
@@ -576,6 +579,7 @@ const BindStep kPass[] = {
     Wrap(&CollectionWrap<gen::Dictionary<std::string, std::vector<std::string>>, "Dictionary_string_strings">::Register),
     Wrap(&CollectionWrap<gen::Dictionary<std::string, std::shared_ptr<dt::DownloadListInfo>>, "Dictionary_string_Velmorant_DownloadTool_DownloadListInfo">::Register),
     Wrap(&CollectionWrap<gen::HashSet<std::string>, "HashSet_string">::Register),
+    Wrap(&CollectionWrap<cr::HashListMap, "HashListMap">::Register),
     Close(),  // Generic
     Close(),  // Collections
     Close(),
