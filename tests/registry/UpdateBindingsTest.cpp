@@ -339,6 +339,29 @@ TEST_F(UpdateBindings, GroupInternalsByReferenceAndSetToNil) {
     engine::Object::DestroyImmediate(object.get());
 }
 
+// OnError left without its last argument switches the line, so the next base is the next CDN
+// address's; of GetFileList's count of two a manager takes the first overload and a name with a
+// table the (string, string array) one.
+TEST_F(UpdateBindings, GroupDefaultsAndOverloadsOnARealGroup) {
+    using DramSel::CarvoskRuntime::DownloadMgr;
+    auto object = engine::SceneObject::Create("DEFAULT_RES");
+    auto* group = object->AddComponent<DownloadMgr>();
+    group->cdnURLArr = std::make_shared<std::vector<std::string>>(
+        std::vector<std::string>{"http://127.0.0.1:1/a/", "http://127.0.0.1:1/b/"});
+    group->toUpdate = std::vector<std::vector<std::string>>{{"x", "1", "m"}, {"y", "2", "n"}};
+    engine::LuaStack<DownloadMgr*>::Push(state.L(), group);
+    lua_setglobal(state.L(), "mgr");
+    const Outcome outcome = Run(
+        "local s1 = mgr:GetCurrentServer() local again = mgr:OnError('k') "
+        "local s2 = mgr:GetCurrentServer() local U = DramSel.CarvoskRuntime.CarvoskUpdater.Inst "
+        "local r = tostring(s1:find('/a/', 1, true) ~= nil) .. tostring(s2:find('/b/', 1, true) "
+        "~= nil) .. ' ' .. tostring(again) .. ' ' .. U:GetFileList(mgr, true).Count .. ' ' .. "
+        "U:GetFileList('g', { 'a' }).Count U:Clear() return r");
+    EXPECT_TRUE(outcome.ok) << outcome.text;
+    EXPECT_EQ(outcome.text, "truetrue true 2 0");
+    engine::Object::DestroyImmediate(object.get());
+}
+
 // The routine VerifyResources returns is a task StartCoroutine runs, once; it keeps its group
 // alive while it runs.
 TEST_F(UpdateBindings, VerifyResourcesTaskRunsToItsUnbrokenCallback) {
