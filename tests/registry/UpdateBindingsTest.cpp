@@ -170,12 +170,10 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     GroupsAndUpdater, UpdateBindingRows,
     ::testing::Values(
-        Row{"LineInfoText", "return DramSel.CarvoskRuntime.DownloadMgr.CheckLineInfo('a,b,c')",
-            "true"},
-        Row{"LineInfoArray",
-            "return DramSel.CarvoskRuntime.DownloadMgr.CheckLineInfo({ 'a', 'b', 'c' })", "true"},
-        Row{"LineInfoEmptyField",
-            "return DramSel.CarvoskRuntime.DownloadMgr.CheckLineInfo('a,,c')", "false"},
+        // An instance member: called on no object it fails as with a missing object.
+        Row{"LineInfoOnNoObject",
+            "return DramSel.CarvoskRuntime.DownloadMgr.CheckLineInfo(nil, 'a,b,c')",
+            "Object reference not set to an instance of an object.", true},
         Row{"ManagerReachesBaseMembers",
             "local M = DramSel.CarvoskRuntime.DownloadMgr "
             "return type(M.GetCurrentServer) .. ' ' .. type(M.OnError) .. ' ' .. type(M.UpdateD)",
@@ -359,6 +357,13 @@ TEST_F(UpdateBindings, GroupDefaultsAndOverloadsOnARealGroup) {
         "U:GetFileList('g', { 'a' }).Count U:Clear() return r");
     EXPECT_TRUE(outcome.ok) << outcome.text;
     EXPECT_EQ(outcome.text, "truetrue true 2 0");
+    // The text overload first, then the array one, for the same count.
+    const Outcome lines = Run(
+        "return tostring(mgr:CheckLineInfo('a,b,c')) .. tostring(mgr:CheckLineInfo({ 'a', 'b', "
+        "'c' })) .. tostring(mgr:CheckLineInfo('a,,c')) .. tostring(mgr:CheckLineInfo({ 'a', '' "
+        "}))");
+    EXPECT_TRUE(lines.ok) << lines.text;
+    EXPECT_EQ(lines.text, "truetruefalsefalse");
     engine::Object::DestroyImmediate(object.get());
 }
 

@@ -147,8 +147,13 @@ std::shared_ptr<bindings::HostTask> VerifyResources(DownloadMgr& self, Texts nam
     return std::make_shared<bindings::HostTask>(std::move(routine), self.weak_from_this().lock());
 }
 
-constexpr auto kLineText = static_cast<bool (*)(const std::string&)>(&DownloadMgr::CheckLineInfo);
-constexpr auto kLineArray = static_cast<bool (*)(const Texts&)>(&DownloadMgr::CheckLineInfo);
+// Published as instance members (called with the object), the text tried before the array.
+bool LineText(DownloadMgr&, const std::string& line) {
+    return DownloadMgr::CheckLineInfo(line);
+}
+bool LineArray(DownloadMgr&, const Texts& fields) {
+    return DownloadMgr::CheckLineInfo(fields);
+}
 
 // ---- Carvosk
 
@@ -320,7 +325,7 @@ void DramSel_CarvoskRuntime_DownloadMgrWrap::Register(engine::LuaState& state) {
         .Function<Fn<&DownloadMgr::StartVerify>>("StartVerify")
         .Function<Fn<&DownloadMgr::StartVerifyForLua>>("StartVerifyForLua")
         .Function<SelfFn<&VerifyResources>>("VerifyResources")
-        .Function<Fn<kLineText>, Fn<kLineArray>>("CheckLineInfo")
+        .Function<SelfFn<&LineText>, SelfFn<&LineArray>>("CheckLineInfo")
         .Function<Fn<&DownloadMgr::IsUseBigFile>>("IsUseBigFile")
         .Function<Fn<&DownloadMgr::DelFile>>("DelFile")
         .Function<Fn<&DownloadMgr::DelAllFile>>("DelAllFile")
