@@ -6,11 +6,13 @@
 #include "host/ui/EnhancelScrollView.h"
 #include "host/bindings/StubWrap.h"
 #include "host/bindings/common/SystemVersionWrap.h"
+#include "host/bindings/common/WebRequestWrap.h"
 #include "host/bindings/engine/CurveWraps.h"
 #include "host/bindings/engine/EngineWraps.h"
 #include "host/bindings/lazy/LazyClassWraps.h"
 #include "host/bindings/net/NetWraps.h"
 #include "host/bindings/packages/PackageWraps.h"
+#include "host/bindings/patch/HashListMapKind.h"
 #include "host/bindings/patch/PatchWraps.h"
 #include "host/bindings/sdk/ARWraps.h"
 #include "host/bindings/sdk/AccountSdkWraps.h"
@@ -192,6 +194,7 @@ const BindStep kPass[] = {
     Wrap(&engine_LogWrap::Register),
     Wrap(&engine_AsyncOperationWrap::Register),
     Wrap(&engine_SceneLoadOperationWrap::Register),
+    Wrap(&engine_WebRequestWrap::Register),
     Wrap(&engine_PreferencesWrap::Register),
     Wrap(&engine_SceneWrap::Register),
     Wrap(&engine_SceneManagerWrap::Register),
@@ -618,6 +621,7 @@ const BindStep kPass[] = {
     Wrap(&CollectionWrap<LScrollDataList, "List_LScrollData">::Register),
     Wrap(&CollectionWrap<LScrollNodeList, "List_engine_Transform">::Register),
     Wrap(&CollectionWrap<gen::Dictionary<std::string, std::string>, "Dictionary_string_string">::Register),
+    Wrap(&CollectionWrap<cr::HashListMap, "HashListMap">::Register),
     Close(),  // Generic
     Close(),  // Collections
     Close(),

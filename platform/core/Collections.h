@@ -18,7 +18,7 @@ class List : public std::vector<T> {
 public:
     using std::vector<T>::vector;
     List() = default;
-    explicit List(std::vector<T> items) : std::vector<T>(std::move(items)) {}
+    List(std::vector<T> items) : std::vector<T>(std::move(items)) {}
 };
 
 // Keys in insertion order; setting a key that is there replaces its value in place, removing

@@ -37,6 +37,7 @@
 
 #include "platform/core/Collections.h"
 #include "platform/core/Errors.h"
+#include "platform/core/SharedSlot.h"
 #include "platform/lua/BoundType.h"
 #include "platform/lua/LuaBoundary.h"
 #include "platform/lua/LuaObjects.h"
@@ -46,10 +47,8 @@ namespace engine {
 
 enum class CollectionKind { List, Dictionary, Set };
 
-namespace gen = System::Collections::Generic;
-
 template <class T>
-struct CollectionTraits<gen::List<T>> {
+struct CollectionTraits<System::Collections::Generic::List<T>> {
     static constexpr bool kCollection = true;
     static constexpr CollectionKind kKind = CollectionKind::List;
     using Item = T;
@@ -58,8 +57,8 @@ struct CollectionTraits<gen::List<T>> {
 // The dictionary shape: the script-side key and value types and the operations on them. An
 // adapter of another map specialises CollectionTraits with the same members.
 template <class K, class V>
-struct CollectionTraits<gen::Dictionary<K, V>> {
-    using C = gen::Dictionary<K, V>;
+struct CollectionTraits<System::Collections::Generic::Dictionary<K, V>> {
+    using C = System::Collections::Generic::Dictionary<K, V>;
     static constexpr bool kCollection = true;
     static constexpr CollectionKind kKind = CollectionKind::Dictionary;
     using Key = K;
@@ -79,8 +78,8 @@ struct CollectionTraits<gen::Dictionary<K, V>> {
 };
 
 template <class T>
-struct CollectionTraits<gen::HashSet<T>> {
-    using C = gen::HashSet<T>;
+struct CollectionTraits<System::Collections::Generic::HashSet<T>> {
+    using C = System::Collections::Generic::HashSet<T>;
     static constexpr bool kCollection = true;
     static constexpr CollectionKind kKind = CollectionKind::Set;
     using Item = T;
@@ -191,6 +190,23 @@ struct LuaStack<C, std::enable_if_t<CollectionTraits<C>::kCollection>> {
     }
     static void Push(lua_State* L, const C& collection) {
         LuaStack<std::shared_ptr<C>>::Push(L, std::make_shared<C>(collection));
+    }
+};
+
+// A host field that may be missing, shared with the scripts (platform/core/SharedSlot.h): read
+// and written as its value's shared pointer, so nil clears it and an object is shared.
+template <class T>
+struct LuaStack<SharedSlot<T>> {
+    static std::string Name() { return LuaStack<std::shared_ptr<T>>::Name(); }
+    static bool Test(lua_State* L, int idx) { return LuaStack<std::shared_ptr<T>>::Test(L, idx); }
+    static SharedSlot<T> Check(lua_State* L, int idx) {
+        return SharedSlot<T>(LuaStack<std::shared_ptr<T>>::Check(L, idx));
+    }
+    static SharedSlot<T> To(lua_State* L, int idx) {
+        return SharedSlot<T>(LuaStack<std::shared_ptr<T>>::To(L, idx));
+    }
+    static void Push(lua_State* L, const SharedSlot<T>& slot) {
+        LuaStack<std::shared_ptr<T>>::Push(L, slot.shared());
     }
 };
 

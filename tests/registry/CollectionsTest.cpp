@@ -32,8 +32,10 @@ protected:
         std::string text;
     };
     Outcome Try(const std::string& body) {
-        state.DoString("local G = System.Collections.Generic "
-                       "__ok, __out = pcall(function() " + body + " end) __out = tostring(__out)");
+        state.DoString(
+            "local G = System.Collections.Generic "
+            "__ok, __out = pcall(function() " +
+            body + " end) __out = tostring(__out)");
         lua_getglobal(state.L(), "__ok");
         const bool ok = lua_toboolean(state.L(), -1);
         lua_getglobal(state.L(), "__out");
@@ -91,12 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
             "list index -1 is out of range", true},
         Row{"FractionalIndex", "local l = G.List_string.New() l:Add('a') return l[0.5]",
             "list index 0.5 is out of range", true},
-        Row{"RemoveAtPastTheEnd", "G.List_string.New():RemoveAt(0)",
-            "list index 0 is out of range", true},
+        Row{"RemoveAtPastTheEnd", "G.List_string.New():RemoveAt(0)", "list index 0 is out of range",
+            true},
         Row{"ElementOfAnotherType", "G.List_string.New():Add({})", "string expected", true},
         Row{"CountIsReadOnly", "G.List_string.New().Count = 3", "Count is read-only", true},
-        Row{"UnknownMemberWrite", "G.List_string.New().size = 3", "has no field or property",
-            true},
+        Row{"UnknownMemberWrite", "G.List_string.New().size = 3", "has no field or property", true},
         Row{"ArrayElementsCopied",
             "local l = G.List_strings.New() l:Add({ 'p', '1', 'm' }) local e = l[0] e[0] = 'q' "
             "return l[0][0] .. l[0].Length .. tostring(l:Contains({ 'p', '1', 'm' }))",
@@ -111,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
             "0a1b"},
         Row{"WalkSeesAddsDuringIt",
             "local l = G.List_string.New() l:Add('a') local t = '' "
-            "for i, v in l:GetEnumerator() do t = t .. v if i == 0 then l:Add('b') end end return t",
+            "for i, v in l:GetEnumerator() do t = t .. v if i == 0 then l:Add('b') end end return "
+            "t",
             "ab"},
         Row{"ObjectOfAnotherKindRefused",
             "local l = G.List_string.New() local s = G.HashSet_string.New() "
@@ -160,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
     Sets, CollectionRows,
     ::testing::Values(
         Row{"AddOnceRemoveContains",
-            "local s = G.HashSet_string.New() local r = tostring(s:Add('a')) .. tostring(s:Add('a')) "
+            "local s = G.HashSet_string.New() local r = tostring(s:Add('a')) .. "
+            "tostring(s:Add('a')) "
             "s:Add('b') r = r .. s.Count .. tostring(s:Contains('b')) .. tostring(s:Remove('b')) "
             "return r .. tostring(s:Contains('b')) .. #s",
             "truefalse2truetruefalse1"},

@@ -11,6 +11,7 @@
 
 #include "host/callbacks/DelegateFactory.h"
 #include "host/patch/downloads/DownloadListInfo.h"
+#include "host/patch/groups/DownloadMgr.h"
 #include "host/patch/groups/GroupMainHelper.h"
 #include "host/patch/prefs/DMFileChecker.h"
 #include "host/patch/version/NetConst.h"
@@ -19,6 +20,7 @@
 #include "host/render/CommandQueue.h"
 #include "host/render/TimerMgr.h"
 #include "platform/core/FrameLoop.h"
+#include "platform/core/SceneObject.h"
 #include "platform/lua/LuaStack.h"
 #include "platform/lua/LuaState.h"
 #include "tests/version/VersionTestSupport.h"
@@ -150,6 +152,16 @@ INSTANTIATE_TEST_SUITE_P(
             "R.GroupHelper.SetGroupPrefsByName('MAP', R.DMFileChecker.Prefs.Max) "
             "return tostring(R.GroupHelper.GetGroupPrefsByName('MAP') == R.DMFileChecker.Prefs.Max)",
             "true"},
+        Row{"CompareFillsTheListsAndGivesTheMap",
+            "local G = System.Collections.Generic "
+            "local d, u = G.List_strings.New(), G.List_strings.New() u:Add({ 'stale' }) "
+            "local m = HashUtil.Compare({ 'a,1,x' }, { 'a,1,x', 'gone,1,g' }, { 'a,2,y' }, 'c', d, u) "
+            "return u.Count .. u[0][0] .. u[0][2] .. ' ' .. d.Count .. d[0][0] .. ' ' .. m.Count .. "
+            "m['a'][2]",
+            "1ay 1gone 2x"},
+        Row{"CompareNeedsItsLists",
+            "HashUtil.Compare({}, {}, {}, 'c', nil, nil)",
+            "Object reference not set to an instance of an object.", true},
         Row{"CreateArrNeedsTable",
             "return DramSel.CarvoskRuntime.GroupHelper.CreateArrByLuaFileList('g', 'a')", "",
             true}),
@@ -158,12 +170,10 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     GroupsAndUpdater, UpdateBindingRows,
     ::testing::Values(
-        Row{"LineInfoText", "return DramSel.CarvoskRuntime.DownloadMgr.CheckLineInfo('a,b,c')",
-            "true"},
-        Row{"LineInfoArray",
-            "return DramSel.CarvoskRuntime.DownloadMgr.CheckLineInfo({ 'a', 'b', 'c' })", "true"},
-        Row{"LineInfoEmptyField",
-            "return DramSel.CarvoskRuntime.DownloadMgr.CheckLineInfo('a,,c')", "false"},
+        // An instance member: called on no object it fails as with a missing object.
+        Row{"LineInfoOnNoObject",
+            "return DramSel.CarvoskRuntime.DownloadMgr.CheckLineInfo(nil, 'a,b,c')",
+            "Object reference not set to an instance of an object.", true},
         Row{"ManagerReachesBaseMembers",
             "local M = DramSel.CarvoskRuntime.DownloadMgr "
             "return type(M.GetCurrentServer) .. ' ' .. type(M.OnError) .. ' ' .. type(M.UpdateD)",
@@ -177,7 +187,15 @@ INSTANTIATE_TEST_SUITE_P(
             "invalid arguments to method: DramSel.CarvoskRuntime.CarvoskUpdater.GetFileList",
             true},
         Row{"FileListOfNilTakesManagers",
-            "return DramSel.CarvoskRuntime.CarvoskUpdater.Inst:GetFileList(nil).Length", "0"},
+            "return DramSel.CarvoskRuntime.CarvoskUpdater.Inst:GetFileList(nil).Count", "0"},
+        // A table fails the managers' list test, so it reaches the name array's overload.
+        Row{"FileListOfTableTakesNames",
+            "local U = DramSel.CarvoskRuntime.CarvoskUpdater.Inst "
+            "return U:GetFileList({ 'NO_SUCH_GROUP' }).Count", "0"},
+        Row{"FileListOfManagersListObject",
+            "local l = System.Collections.Generic.List_DramSel_CarvoskRuntime_DownloadMgr.New() "
+            "l:Add(nil) return DramSel.CarvoskRuntime.CarvoskUpdater.Inst:GetFileList(l).Count",
+            "0"},
         Row{"StartUpdateWithoutRecord", "DramSel.CarvoskRuntime.CarvoskUpdater.Inst:StartUpdate()",
             "invalid arguments to method: DramSel.CarvoskRuntime.CarvoskUpdater.StartUpdate", true},
         Row{"VersionParts",
@@ -218,6 +236,34 @@ INSTANTIATE_TEST_SUITE_P(
             "l._downloadedBytes = 9007199254740993LL "
             "return tostring(l._downloadedBytes == 9007199254740993LL) .. ' ' .. type(l._downloadedBytes)",
             "true cdata"},
+        Row{"UpdateInfoAddGroupShowsInItsDictionary",
+            "local i = DramSel.CarvoskRuntime.CarvoskUpdateInfo.New() "
+            "local before = tostring(i.groupFileDict) i:AddGroup('g', { 'a' }) "
+            "local d = i.groupFileDict d['h'] = { 'b', 'c' } "
+            "local ok = pcall(function() i:AddGroup('h', {}) end) "
+            "return before .. d.Count .. d['g'][0] .. tostring(d == i.groupFileDict) .. tostring(ok)",
+            "nil2atruefalse"},
+        Row{"NewTakesAListObject",
+            "local l = System.Collections.Generic.List_strings.New() "
+            "l:Add({ 'a', '1', '900150983cd24fb0d6963f7d28e17f72' }) "
+            "return Velmorant.DownloadTool.DownloadListInfo.New('l', 'u', 'd', l)._totalCount",
+            "1"},
+        Row{"NextFileInfoFinishesWhatTheSetNames",
+            "local G = System.Collections.Generic "
+            "local l = Velmorant.DownloadTool.DownloadListInfo.New('l', 'http://127.0.0.1/', 'd', "
+            "{ { 'a', '1', 'm1' }, { 'b', '2', 'm2' } }) "
+            "local done = G.HashSet_string.New() done:Add('m1') "
+            "local f = l:NextFileInfo(done, G.Dictionary_string_Velmorant_DownloadTool_DownloadListInfo.New()) "
+            "return type(f) .. l._successCount .. tostring(l:HasFilesToDownload())",
+            "userdata1false"},
+        Row{"NextFileInfoWaitsForAnMd5InFlight",
+            "local G = System.Collections.Generic "
+            "local l = Velmorant.DownloadTool.DownloadListInfo.New('l', 'http://127.0.0.1/', 'd', "
+            "{ { 'a', '1', 'm1' } }) "
+            "local flying = G.Dictionary_string_Velmorant_DownloadTool_DownloadListInfo.New() "
+            "flying['m1'] = l "
+            "return tostring(l:NextFileInfo(G.HashSet_string.New(), flying)) .. tostring(l:HasFilesToDownload())",
+            "niltrue"},
         Row{"UpdateInfoAddGroup",
             "local i = DramSel.CarvoskRuntime.CarvoskUpdateInfo.New() i.infoName = 'n' "
             "i:AddGroup('g', { 'a' }) return i.infoName",
@@ -236,6 +282,139 @@ TEST_F(UpdateBindings, GroupNameListIsTheHostsOwn) {
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(names[1], "CHANGED");
     names = saved;
+}
+
+// A group's lists, map and internals are the host's own: a script's change is the group's, and a
+// list a script set to nil fails the next host use as a missing object, leaving the group as
+// it was.
+TEST_F(UpdateBindings, GroupInternalsByReferenceAndSetToNil) {
+    using DramSel::CarvoskRuntime::DownloadMgr;
+    using DramSel::CarvoskRuntime::DownloadState;
+    auto object = engine::SceneObject::Create("DEFAULT_RES");
+    auto* group = object->AddComponent<DownloadMgr>();
+    group->toUpdate = std::vector<std::vector<std::string>>{{"a", "1", "m1"}, {"b", "2", "m2"}};
+    group->cachedHashMap.emplace().Set(std::make_shared<const DramSel::CarvoskRuntime::HashListLine>(
+        DramSel::CarvoskRuntime::HashListLine{"c", "3", "m3"}));
+    group->state = DownloadState::CheckToUpdate;
+    engine::LuaStack<DownloadMgr*>::Push(state.L(), group);
+    lua_setglobal(state.L(), "mgr");
+
+    Outcome read = Run(
+        "local list = mgr.toUpdate local first = list[0][0] list:RemoveAt(0) "
+        "mgr.cachedHashMap['d'] = { 'd', '4', 'm4' } "
+        "return first .. list.Count .. tostring(list == mgr.toUpdate) .. mgr.cachedHashMap['c'][1] "
+        ".. tostring(mgr.toDelete) .. tostring(mgr.webRequest) .. tostring(mgr._cachedStreamWriter) "
+        ".. tostring(mgr.GroupData)");
+    EXPECT_TRUE(read.ok) << read.text;
+    EXPECT_EQ(read.text, "a1true3nilnilnilnil");
+    ASSERT_TRUE(group->toUpdate);
+    ASSERT_EQ(group->toUpdate->size(), 1u);
+    EXPECT_EQ((*group->toUpdate)[0][0], "b");
+    EXPECT_TRUE(group->cachedHashMap->Contains("d"));
+
+    const Outcome badEntry = Run("mgr.cachedHashMap['e'] = { 'not e', '1', 'm' }");
+    EXPECT_FALSE(badEntry.ok);
+    EXPECT_NE(badEntry.text.find("key as path"), std::string::npos) << badEntry.text;
+
+    const Outcome cleared = Run("mgr.toUpdate = nil mgr:UpdateD()");
+    EXPECT_FALSE(cleared.ok);
+    EXPECT_NE(cleared.text.find("Object reference not set to an instance of an object."),
+              std::string::npos)
+        << cleared.text;
+    EXPECT_FALSE(group->toUpdate);
+    EXPECT_EQ(group->state, DownloadState::CheckToUpdate);
+
+    const Outcome rewrite = Run("mgr:RewriteHashFile(mgr.toDelete, nil)");
+    EXPECT_FALSE(rewrite.ok);
+    EXPECT_NE(rewrite.text.find("Object reference not set"), std::string::npos) << rewrite.text;
+
+    EXPECT_TRUE(Run("mgr:SetV(System.Version.New(1, 2, 3), 'e') mgr.toUpdate = { { 'x', '1', 'm' } }").ok);
+    ASSERT_TRUE(group->serverVersion);
+    EXPECT_EQ(group->serverVersion->build, 3);
+    EXPECT_EQ(group->remoteHashFileName, "e");
+    ASSERT_TRUE(group->toUpdate);
+    EXPECT_EQ((*group->toUpdate)[0][0], "x");
+    engine::Object::DestroyImmediate(object.get());
+}
+
+// OnError left without its last argument switches the line, so the next base is the next CDN
+// address's; of GetFileList's count of two a manager takes the first overload and a name with a
+// table the (string, string array) one.
+TEST_F(UpdateBindings, GroupDefaultsAndOverloadsOnARealGroup) {
+    using DramSel::CarvoskRuntime::DownloadMgr;
+    auto object = engine::SceneObject::Create("DEFAULT_RES");
+    auto* group = object->AddComponent<DownloadMgr>();
+    group->cdnURLArr = std::make_shared<std::vector<std::string>>(
+        std::vector<std::string>{"http://127.0.0.1:1/a/", "http://127.0.0.1:1/b/"});
+    group->toUpdate = std::vector<std::vector<std::string>>{{"x", "1", "m"}, {"y", "2", "n"}};
+    engine::LuaStack<DownloadMgr*>::Push(state.L(), group);
+    lua_setglobal(state.L(), "mgr");
+    const Outcome outcome = Run(
+        "local s1 = mgr:GetCurrentServer() local again = mgr:OnError('k') "
+        "local s2 = mgr:GetCurrentServer() local U = DramSel.CarvoskRuntime.CarvoskUpdater.Inst "
+        "local r = tostring(s1:find('/a/', 1, true) ~= nil) .. tostring(s2:find('/b/', 1, true) "
+        "~= nil) .. ' ' .. tostring(again) .. ' ' .. U:GetFileList(mgr, true).Count .. ' ' .. "
+        "U:GetFileList('g', { 'a' }).Count U:Clear() return r");
+    EXPECT_TRUE(outcome.ok) << outcome.text;
+    EXPECT_EQ(outcome.text, "truetrue true 2 0");
+    // The text overload first, then the array one, for the same count.
+    const Outcome lines = Run(
+        "return tostring(mgr:CheckLineInfo('a,b,c')) .. tostring(mgr:CheckLineInfo({ 'a', 'b', "
+        "'c' })) .. tostring(mgr:CheckLineInfo('a,,c')) .. tostring(mgr:CheckLineInfo({ 'a', '' "
+        "}))");
+    EXPECT_TRUE(lines.ok) << lines.text;
+    EXPECT_EQ(lines.text, "truetruefalsefalse");
+    engine::Object::DestroyImmediate(object.get());
+}
+
+// The routine VerifyResources returns is a task StartCoroutine runs, once; it keeps its group
+// alive while it runs.
+TEST_F(UpdateBindings, VerifyResourcesTaskRunsToItsUnbrokenCallback) {
+    using DramSel::CarvoskRuntime::DownloadMgr;
+    KVRS::Rendering::TimerMgr::Initialize();
+    KVRS::Rendering::CommandQueue::instance().Clear();
+    auto object = engine::SceneObject::Create("DEFAULT_RES");
+    auto* group = object->AddComponent<DownloadMgr>();
+    engine::LuaStack<DownloadMgr*>::Push(state.L(), group);
+    lua_setglobal(state.L(), "mgr");
+    ASSERT_TRUE(Run("unbroken = false local H = Velmorant.HotfixDllTool.HotfixDllHelper "
+                    "task = mgr:VerifyResources({ 'a' }, nil, function() unbroken = true end, "
+                    "function(answer, size) end, function(p) end, function() end) "
+                    "H.StartCoroutine(task)")
+                    .ok);
+    const Outcome again = Run("Velmorant.HotfixDllTool.HotfixDllHelper.StartRoutine(task)");
+    EXPECT_FALSE(again.ok);
+    EXPECT_NE(again.text.find("started before"), std::string::npos) << again.text;
+    EXPECT_EQ(Run("return unbroken").text, "false");
+    for (int frame = 0; frame < 3; ++frame) {
+        engine::FrameLoop::Step(1.0f / 60.0f);
+    }
+    EXPECT_EQ(Run("return unbroken").text, "true");
+    KVRS::Rendering::CommandQueue::instance().Clear();
+    engine::Object::DestroyImmediate(object.get());
+}
+
+// A module load asked for by a script is queued: it starts on a later frame, not in the call.
+TEST_F(UpdateBindings, HotfixLoadFromAScriptRunsOnALaterFrame) {
+    KVRS::Rendering::TimerMgr::Initialize();
+    KVRS::Rendering::CommandQueue::instance().Clear();
+    const std::string dir = temp.path() + "/data/AssetBundles/hotfix";
+    ASSERT_TRUE(
+        Run("Velmorant.HotfixDllTool.HotfixDllHelper.LoadHotfixDLL('" + dir + "', { 'gone.so' })")
+            .ok);
+    auto loads = [&] {
+        int count = 0;
+        for (const auto& message : messages) {
+            count += message.text.rfind("load hotfix dll", 0) == 0 ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(loads(), 0);
+    for (int frame = 0; frame < 4 && loads() == 0; ++frame) {
+        engine::FrameLoop::Step(1.0f / 60.0f);
+    }
+    EXPECT_GT(loads(), 0);
+    KVRS::Rendering::CommandQueue::instance().Clear();
 }
 
 // A static setter takes its value from position 2, after the class table.

@@ -1,5 +1,7 @@
 // The version query from a script in real LuaJIT, against a loopback gateway the test starts:
-// the script points the first gateway at it and gets the first entry's version.
+// the script points the first gateway at it and gets the first entry's version. And a whole
+// start-up update started from a script against the loopback CDN, with callbacks the script made
+// through the language library's callback constructors.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -64,6 +66,45 @@ TEST_F(ScriptVersionQuery, FetchVersionCallsTheScriptWithTheFirstEntrysVersion) 
                                            [] { engine::FrameLoop::Step(1.0f / 30); },
                                            std::chrono::seconds(20)));
     EXPECT_EQ(Global("got"), "1 2 3");
+}
+
+class ScriptHotfix : public ScriptVersionQuery {};
+
+TEST_F(ScriptHotfix, StartHotfixRunsAWholeUpdateAndAnswersItsSizeQuestion) {
+    Road();
+    DelegateFactory::Init();
+    LuaBinder::Bind(&state);
+    lua_pushstring(state.L(), kDefaultEntry);
+    lua_setglobal(state.L(), "defaultEntry");
+    lua_pushstring(state.L(), kCharEntry);
+    lua_setglobal(state.L(), "charEntry");
+    state.DoString(R"(
+        errors, asked, completes, reports = 0, "", 0, 0
+        local S = System
+        DramSel.CarvoskRuntime.Carvosk.Inst:StartHotfix({ defaultEntry, charEntry },
+            S.Action_DramSel_CarvoskRuntime_Carvosk_CHECK_UPDATE_ERROR(function(code)
+                errors = errors + 1
+            end),
+            S.Action_long_long_System_Action_bool(function(total, minimal, answer)
+                asked = tostring(total)
+                answer(true)
+            end),
+            S.Action_string_int_int(function(path, done, all) reports = reports + 1 end),
+            S.Action(function() completes = completes + 1 end))
+    )");
+    auto number = [&](const char* name) {
+        lua_getglobal(state.L(), name);
+        const double value = lua_tonumber(state.L(), -1);
+        lua_pop(state.L(), 1);
+        return value;
+    };
+    ASSERT_TRUE(engine::testing::PollUntil(
+        [&] { return number("completes") + number("errors") > 0; },
+        [] { engine::FrameLoop::Step(1.0f / 30); }, std::chrono::seconds(30)));
+    EXPECT_EQ(number("errors"), 0);
+    EXPECT_EQ(number("completes"), 1);
+    EXPECT_NE(Global("asked"), "");
+    EXPECT_TRUE(carvosk->updateComplete);
 }
 
 }  // namespace

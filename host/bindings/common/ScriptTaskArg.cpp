@@ -41,10 +41,45 @@ bool ScriptTask::MoveNext() {
     throw engine::LuaException(message);
 }
 
+namespace {
+
+// The host routine with its owner, kept alive as long as the routine may run.
+class OwnedTask final : public engine::Enumerator {
+public:
+    OwnedTask(std::unique_ptr<engine::Enumerator> inner, std::shared_ptr<void> owner)
+        : inner_(std::move(inner)), owner_(std::move(owner)) {}
+    bool MoveNext() override { return inner_->MoveNext(); }
+    const engine::Yield& Current() const override { return inner_->Current(); }
+    void Dispose() override { inner_->Dispose(); }
+
+private:
+    std::unique_ptr<engine::Enumerator> inner_;
+    std::shared_ptr<void> owner_;
+};
+
+}  // namespace
+
+HostTask::HostTask(std::unique_ptr<engine::Enumerator> task, std::shared_ptr<void> owner)
+    : task_(std::move(task)), owner_(std::move(owner)) {}
+
+std::unique_ptr<engine::Enumerator> HostTask::Take() {
+    if (!task_) {
+        return nullptr;
+    }
+    return std::make_unique<OwnedTask>(std::move(task_), std::move(owner_));
+}
+
 bool ScriptTaskAt(lua_State* L, int idx, std::unique_ptr<engine::Enumerator>& task) {
     const int type = lua_type(L, idx);
     if (type == LUA_TNIL) {
         task.reset();
+        return true;
+    }
+    if (HostTask* host = engine::lua_detail::CastAt<HostTask>(L, idx)) {
+        task = host->Take();
+        if (!task) {
+            throw engine::LuaException("the resumable task was started before");
+        }
         return true;
     }
     if (type != LUA_TTHREAD) {

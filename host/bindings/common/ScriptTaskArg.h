@@ -1,6 +1,7 @@
 // A resumable task as the scripts give it: a script coroutine, which becomes an enumerator that
-// resumes it once per step (a yield waits for the next frame). nil gives no task; another value
-// is refused with the argument error.
+// resumes it once per step (a yield waits for the next frame), or a host task that a bound member
+// returned (HostTask), handed over once. nil gives no task; another value is refused with the
+// argument error.
 #pragma once
 
 #include <lua.hpp>
@@ -30,11 +31,26 @@ private:
     bool done_ = false;
 };
 
+// A host routine handed to the scripts as the runtime's iterator value; the first StartCoroutine
+// that takes it runs it. It keeps its owner (the object whose member made it) alive while it
+// runs.
+class HostTask {
+public:
+    HostTask(std::unique_ptr<engine::Enumerator> task, std::shared_ptr<void> owner);
+    // The task, once; nullptr after it was taken.
+    std::unique_ptr<engine::Enumerator> Take();
+
+private:
+    std::unique_ptr<engine::Enumerator> task_;
+    std::shared_ptr<void> owner_;
+};
+
 struct ScriptTaskArg {
     std::unique_ptr<engine::Enumerator> task;
 };
 
-// The task at idx: nullptr for nil, a ScriptTask for a coroutine; false for another value.
+// The task at idx: nullptr for nil, a ScriptTask for a coroutine, a host task's routine (throws
+// engine::LuaException when it was taken before); false for another value.
 bool ScriptTaskAt(lua_State* L, int idx, std::unique_ptr<engine::Enumerator>& task);
 
 }  // namespace bindings
@@ -46,7 +62,8 @@ struct LuaStack<bindings::ScriptTaskArg> {
     static std::string Name() { return "resumable task"; }
     static bool Test(lua_State* L, int idx) {
         const int type = lua_type(L, idx);
-        return type == LUA_TNIL || type == LUA_TTHREAD;
+        return type == LUA_TNIL || type == LUA_TTHREAD ||
+               lua_detail::CastAt<bindings::HostTask>(L, idx) != nullptr;
     }
     static bindings::ScriptTaskArg Check(lua_State* L, int idx) {
         bindings::ScriptTaskArg arg;

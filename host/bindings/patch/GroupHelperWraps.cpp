@@ -1,6 +1,6 @@
 // The group questions of the scripts: the helper over every group, the main groups' and the
 // other groups'. The groups' name lists are the helpers' own lists, handed out by reference so
-// that a script's change reaches them.
+// that a script's change reaches them; assigning one replaces its contents.
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "host/patch/groups/GroupHelper.h"
 #include "host/patch/groups/GroupMainHelper.h"
 #include "host/patch/groups/GroupOtherHelper.h"
+#include "platform/core/Collections.h"
 #include "platform/lua/LuaBinding.h"
 #include "platform/lua/LuaException.h"
 #include "platform/lua/LuaRef.h"
@@ -17,10 +18,10 @@
 namespace {
 
 namespace cr = DramSel::CarvoskRuntime;
-using Names = std::vector<std::string>;
+using Names = System::Collections::Generic::List<std::string>;
 
-// A static list as an array object over the list itself: the array keeps nothing alive, the
-// list lives as long as the process.
+// A static list as a list object over the list itself: the object keeps nothing alive, the list
+// lives as long as the process.
 template <Names* List>
 std::shared_ptr<Names> SharedList() {
     return std::shared_ptr<Names>(std::shared_ptr<void>(), List);
@@ -42,9 +43,14 @@ std::shared_ptr<Names> MainNames() {
     return SharedList<&cr::GroupMainHelper::GroupNameListConfig>();
 }
 
+Names OtherNames() {
+    return Names(cr::GroupOtherHelper::GetGroupNameList());
+}
+
 constexpr auto kIsAllHavePrefs = static_cast<bool (*)()>(&cr::GroupOtherHelper::IsAllHavePrefs);
-constexpr auto kIsListHavePrefs =
-    static_cast<bool (*)(const Names&)>(&cr::GroupOtherHelper::IsAllHavePrefs);
+bool IsListHavePrefs(const Names& names) {
+    return cr::GroupOtherHelper::IsAllHavePrefs(names);
+}
 
 }  // namespace
 
@@ -89,8 +95,8 @@ void DramSel_CarvoskRuntime_GroupOtherHelperWrap::Register(engine::LuaState& sta
     using namespace engine::bind;
     using H = cr::GroupOtherHelper;
     StaticLib(state, "GroupOtherHelper")
-        .Function<Fn<&H::GetGroupNameList>>("GetGroupNameList")
-        .Function<Fn<kIsAllHavePrefs>, Fn<kIsListHavePrefs>>("IsAllHavePrefs")
+        .Function<Fn<&OtherNames>>("GetGroupNameList")
+        .Function<Fn<kIsAllHavePrefs>, Fn<&IsListHavePrefs>>("IsAllHavePrefs")
         .Field<&H::CVGroupName>("CVGroupName")
         .Field<&H::L2DGroupName>("L2DGroupName")
         .Field<&H::GalleryPicGroupName>("GalleryPicGroupName")

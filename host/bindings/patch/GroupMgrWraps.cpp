@@ -1,20 +1,27 @@
 // The update system's instance, the per-group update components and the launch updater as the
 // scripts see them. Defaults the scripts may leave out are passed here: true for OnError's line
-// switch, none for every optional callback.
+// switch, none for every optional callback. The groups' lists and hash list map are the host's
+// own collections (a script's change is the group's); list results computed for the call are
+// copies.
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "host/bindings/common/ScriptTaskArg.h"
+#include "host/bindings/patch/HashListMapKind.h"
 #include "host/bindings/patch/PatchWraps.h"
 #include "host/patch/groups/Carvosk.h"
 #include "host/patch/groups/DownloadMgr.h"
 #include "host/patch/groups/DownloadMgrBase.h"
 #include "host/patch/updater/CarvoskUpdateInfo.h"
 #include "host/patch/updater/CarvoskUpdater.h"
+#include "platform/core/Collections.h"
 #include "platform/core/Component.h"
+#include "platform/core/Errors.h"
 #include "platform/core/Version.h"
 #include "platform/lua/LuaBinding.h"
+#include "platform/net/WebRequest.h"
 
 namespace {
 
@@ -24,8 +31,10 @@ using cr::CarvoskUpdateInfo;
 using cr::CarvoskUpdater;
 using cr::DownloadMgr;
 using cr::DownloadMgrBase;
+namespace gen = System::Collections::Generic;
 using Texts = std::vector<std::string>;
-using Mgrs = std::vector<std::shared_ptr<DownloadMgr>>;
+using TextList = gen::List<std::string>;
+using Mgrs = gen::List<std::shared_ptr<DownloadMgr>>;
 using List = std::shared_ptr<Velmorant::DownloadTool::DownloadListInfo>;
 using Single = CarvoskUpdater::SingleFileCallback;
 using All = CarvoskUpdater::AllFilesCallback;
@@ -61,6 +70,23 @@ void SetVersion(DownloadMgrBase& self, std::shared_ptr<System::Version> version)
 }
 std::shared_ptr<System::Version> CurrentVersion(const DownloadMgrBase& self) {
     return std::make_shared<System::Version>(self.CurrentVersion());
+}
+
+// The script's list and map themselves: the deleted files' list is emptied and the map keeps
+// what is left, as the group's own check does.
+void RewriteHashFile(DownloadMgrBase& self, std::shared_ptr<cr::HashFieldsList> deleted,
+                     std::shared_ptr<cr::HashListMap> map) {
+    if (!deleted || !map) {
+        throw engine::NullReferenceError();
+    }
+    self.RewriteHashFile(*deleted, *map);
+}
+
+const std::shared_ptr<cr::VirtualPackData>& GetGroupData(const DownloadMgrBase& self) {
+    return self.GroupData();
+}
+void SetGroupData(DownloadMgrBase& self, std::shared_ptr<cr::VirtualPackData> data) {
+    self.GroupData(std::move(data));
 }
 
 // ---- DownloadMgr
@@ -108,11 +134,38 @@ void Files5(DownloadMgr& self, Texts names, DownloadMgr::FileProgressCallback pr
     self.UpdateFileArray(std::move(names), std::move(progress), std::move(finish),
                          std::move(complete), std::move(error));
 }
-constexpr auto kLineText = static_cast<bool (*)(const std::string&)>(&DownloadMgr::CheckLineInfo);
-constexpr auto kLineArray =
-    static_cast<bool (*)(const Texts&)>(&DownloadMgr::CheckLineInfo);
+// The routine as the runtime's iterator value; StartCoroutine runs it, with the group kept alive.
+std::shared_ptr<bindings::HostTask> VerifyResources(DownloadMgr& self, Texts names,
+                                                    DownloadMgr::CheckAction check,
+                                                    DownloadMgr::UnbrokenAction unbroken,
+                                                    DownloadMgr::BrokenAction broken,
+                                                    DownloadMgr::FixAction fix,
+                                                    DownloadMgr::FixCompleteAction fixComplete) {
+    auto routine = std::make_unique<engine::Routine>(
+        self.VerifyResources(std::move(names), std::move(check), std::move(unbroken),
+                             std::move(broken), std::move(fix), std::move(fixComplete)));
+    return std::make_shared<bindings::HostTask>(std::move(routine), self.weak_from_this().lock());
+}
+
+// Published as instance members (called with the object), the text tried before the array.
+bool LineText(DownloadMgr&, const std::string& line) {
+    return DownloadMgr::CheckLineInfo(line);
+}
+bool LineArray(DownloadMgr&, const Texts& fields) {
+    return DownloadMgr::CheckLineInfo(fields);
+}
 
 // ---- Carvosk
+
+TextList OriginalCdnUrls(const Carvosk& self) {
+    return TextList(self.GetOriginalCdnUrlList());
+}
+TextList CdnUrls(const Carvosk& self) {
+    return TextList(self.GetCdnUrlList());
+}
+void SetCdnUrls(Carvosk& self, const TextList& urls) {
+    self.SetCdnUrlList(urls);
+}
 
 // No entries read as nil, and a script's nil clears them.
 std::shared_ptr<Texts> HashStrings(const Carvosk& self) {
@@ -170,7 +223,7 @@ void Update4(CarvoskUpdater& self, const CarvoskUpdateInfo& info, Single single,
     self.StartUpdate(info, std::move(single), std::move(all), std::move(progress));
 }
 
-using Entries = CarvoskUpdater::EntryList;
+using Entries = gen::List<CarvoskUpdater::Entry>;
 Entries ListOfGroup(CarvoskUpdater& self, std::shared_ptr<DownloadMgr> group, bool isAll) {
     return self.GetFileList(group, isAll);
 }
@@ -203,17 +256,19 @@ List Create5(CarvoskUpdater& self, const std::string& name, const Entries& entri
                                std::move(progress));
 }
 
-constexpr auto kIsAllowed = static_cast<bool (CarvoskUpdater::*)() const>(&CarvoskUpdater::IsAllowed);
-constexpr auto kSetAllowed = static_cast<void (CarvoskUpdater::*)(bool)>(&CarvoskUpdater::IsAllowed);
+constexpr auto kIsAllowed =
+    static_cast<bool (CarvoskUpdater::*)() const>(&CarvoskUpdater::IsAllowed);
+constexpr auto kSetAllowed =
+    static_cast<void (CarvoskUpdater::*)(bool)>(&CarvoskUpdater::IsAllowed);
 
 }  // namespace
 
 void DramSel_CarvoskRuntime_CarvoskWrap::Register(engine::LuaState& state) {
     using namespace engine::bind;
     Class<Carvosk, engine::Component>(state, "Carvosk")
-        .Function<Fn<&Carvosk::GetOriginalCdnUrlList>>("GetOriginalCdnUrlList")
-        .Function<Fn<&Carvosk::GetCdnUrlList>>("GetCdnUrlList")
-        .Function<Fn<&Carvosk::SetCdnUrlList>>("SetCdnUrlList")
+        .Function<SelfFn<&OriginalCdnUrls>>("GetOriginalCdnUrlList")
+        .Function<SelfFn<&CdnUrls>>("GetCdnUrlList")
+        .Function<SelfFn<&SetCdnUrls>>("SetCdnUrlList")
         .Function<Fn<&Carvosk::SetSwitchPackageFlag>>("SetSwitchPackageFlag")
         .Function<Fn<&Carvosk::IsOnSwitchPackage>>("IsOnSwitchPackage")
         .Function<Fn<&Carvosk::GetGroupMgr>>("GetGroupMgr")
@@ -269,7 +324,8 @@ void DramSel_CarvoskRuntime_DownloadMgrWrap::Register(engine::LuaState& state) {
         .Function<Fn<&DownloadMgr::Clear>>("Clear")
         .Function<Fn<&DownloadMgr::StartVerify>>("StartVerify")
         .Function<Fn<&DownloadMgr::StartVerifyForLua>>("StartVerifyForLua")
-        .Function<Fn<kLineText>, Fn<kLineArray>>("CheckLineInfo")
+        .Function<SelfFn<&VerifyResources>>("VerifyResources")
+        .Function<SelfFn<&LineText>, SelfFn<&LineArray>>("CheckLineInfo")
         .Function<Fn<&DownloadMgr::IsUseBigFile>>("IsUseBigFile")
         .Function<Fn<&DownloadMgr::DelFile>>("DelFile")
         .Function<Fn<&DownloadMgr::DelAllFile>>("DelAllFile")
@@ -290,19 +346,22 @@ void DramSel_CarvoskRuntime_DownloadMgrBaseWrap::Register(engine::LuaState& stat
         .Function<Fn<&B::ClearStreamWriter>>("ClearStreamWriter")
         .Function<Fn<&B::SetDMFileChecker>>("SetDMFileChecker")
         .Function<Fn<&B::UpdateFileDownloadStates>>("UpdateFileDownloadStates")
+        .Function<Fn<&B::SetV>>("SetV")
         .Function<Fn<&B::GetCurrentServer>>("GetCurrentServer")
         .Function<SelfFn<&OnErrorSwitching>, SelfFn<&OnError>>("OnError")
         .Function<Fn<&B::NeedD>>("NeedD")
         .Function<Fn<&B::CheckUpdateType>>("CheckUpdateType")
         .Function<Fn<&B::CheckD>>("CheckD")
-        .Function<Fn<&B::UpdateHashFile>>("UpdateHashFile")
+        .Function<SelfFn<&RewriteHashFile>>("RewriteHashFile")
         .Function<Fn<&B::AppendHashFile>>("AppendHashFile")
+        .Function<Fn<&B::UpdateHashFile>>("UpdateHashFile")
         .Function<Fn<&B::CloseCachedStreamWriter>>("CloseCachedStreamWriter")
         .Function<Fn<&B::UpdateVersionFile>>("UpdateVersionFile")
         .Function<Fn<&B::HasVer>>("HasVer")
         .Eq()
         .ToString()
-        .Property<&GetText<&B::localVersionFile>, &SetText<&B::localVersionFile>>("localVersionFile")
+        .Property<&GetText<&B::localVersionFile>, &SetText<&B::localVersionFile>>(
+            "localVersionFile")
         .Property<&GetText<&B::localHashFile>, &SetText<&B::localHashFile>>("localHashFile")
         .Property<&GetText<&B::remoteHashFileName>, &SetText<&B::remoteHashFileName>>(
             "remoteHashFileName")
@@ -320,7 +379,14 @@ void DramSel_CarvoskRuntime_DownloadMgrBaseWrap::Register(engine::LuaState& stat
         .Field<&B::downloadTotal>("downloadTotal")
         .Field<&B::downloadSize>("downloadSize")
         .Field<&B::maxRetryTimes>("maxRetryTimes")
+        .Field<&B::cachedHashMap>("cachedHashMap")
+        .Field<&B::toDelete>("toDelete")
+        .Field<&B::toUpdate>("toUpdate")
+        .Field<&B::toDelAndUpdate>("toDelAndUpdate")
+        .Field<&B::webRequest>("webRequest")
+        .Field<&B::_cachedStreamWriter>("_cachedStreamWriter")
         .Field<&B::checker>("checker")
+        .Property<&GetGroupData, &SetGroupData>("GroupData")
         .Property<&CurrentVersion>("CurrentVersion")
         .End();
 }

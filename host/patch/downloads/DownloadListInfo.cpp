@@ -106,7 +106,8 @@ std::shared_ptr<DownloadFileInfo> DownloadListInfo::NextFileInfo(
         if (saved == finished.end()) {
             return file;
         }
-        if (saved->second == file->fullPath) {
+        // No path: finished by the scripts' set of md5s, which knows none.
+        if (saved->second.empty() || saved->second == file->fullPath) {
             OnSingleFileFinish(true, file, "");
             continue;
         }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/callbacks/CallbackTypes.h"
+#include "platform/core/Collections.h"
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 
@@ -31,7 +32,7 @@ class DownloadMgr;
 class Carvosk : public engine::Component {
 public:
     using CHECK_UPDATE_ERROR = DramSel::CarvoskRuntime::CHECK_UPDATE_ERROR;
-    using GroupList = std::vector<std::shared_ptr<DownloadMgr>>;
+    using GroupList = System::Collections::Generic::List<std::shared_ptr<DownloadMgr>>;
 
     static constexpr const char* kTypeName = "Carvosk";
     static void Register();

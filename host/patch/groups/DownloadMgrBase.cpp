@@ -408,7 +408,7 @@ void DownloadMgrBase::RewriteHashFile(std::vector<HashFields>& deleted, HashList
 void DownloadMgrBase::AppendHashFile(const std::string& filePath, const std::string& size,
                                      const std::string& md5Str) {
     if (!_cachedStreamWriter) {
-        _cachedStreamWriter = std::make_unique<HashListAppender>(cachedHashPath.value_or(""));
+        _cachedStreamWriter = std::make_shared<HashListAppender>(cachedHashPath.value_or(""));
     }
     _cachedStreamWriter->Append(filePath, size, md5Str);
 }

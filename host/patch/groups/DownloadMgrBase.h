@@ -20,8 +20,10 @@
 #include "host/patch/hash/HashListAppender.h"
 #include "host/patch/hash/HashListMap.h"
 #include "host/patch/prefs/DMFileChecker.h"
+#include "platform/core/Collections.h"
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
+#include "platform/core/SharedSlot.h"
 #include "platform/core/Version.h"
 
 namespace engine {
@@ -32,6 +34,7 @@ namespace DramSel::CarvoskRuntime {
 
 // One entry of a group's lists: path, size, md5 (a list may hold entries of other lengths).
 using HashFields = std::vector<std::string>;
+using HashFieldsList = System::Collections::Generic::List<HashFields>;
 
 class DownloadMgrBase : public engine::Component {
 public:
@@ -137,13 +140,14 @@ public:
     int32_t _retryCount = 0;
     std::optional<std::string> _retryKey;
     std::optional<std::map<std::string, DownloadState>> _fileDownloadStates;  // by bundle path
-    std::optional<HashListMap> cachedHashMap;
-    std::optional<std::vector<HashFields>> toDelete;
-    std::optional<std::vector<HashFields>> toUpdate;
-    std::optional<std::vector<HashFields>> toDelAndUpdate;
+    // Shared with the scripts, which may also set them to nil: tested before use.
+    engine::SharedSlot<HashListMap> cachedHashMap;
+    engine::SharedSlot<HashFieldsList> toDelete;
+    engine::SharedSlot<HashFieldsList> toUpdate;
+    engine::SharedSlot<HashFieldsList> toDelAndUpdate;
     std::optional<std::string> _hashBuilder;  // not used
     std::shared_ptr<engine::WebRequest> webRequest;
-    std::unique_ptr<HashListAppender> _cachedStreamWriter;
+    std::shared_ptr<HashListAppender> _cachedStreamWriter;  // shared with the scripts
     std::shared_ptr<DMFileChecker> checker;
     // Longest wait without a received byte of the hash list before the fetch fails as a
     // network failure.

@@ -7,6 +7,7 @@
 #include "host/patch/hash/HashUtil.h"
 #include "platform/assets/TextFile.h"
 #include "platform/core/Checkpoint.h"
+#include "platform/core/Errors.h"
 #include "platform/core/Time.h"
 
 namespace DramSel::CarvoskRuntime {
@@ -36,6 +37,9 @@ std::optional<size_t> FindLast(const std::vector<HashFields>& list, const HashFi
 void DownloadMgr::UpdateD(EnsureAnswerAction ensureAction) {
     if (!CanStartPass(state)) {
         return;
+    }
+    if (!toUpdate) {
+        throw engine::NullReferenceError();  // a script set the list to nil
     }
     if (state != DownloadState::CheckToUpdate || !ensureAction) {
         StartPass();

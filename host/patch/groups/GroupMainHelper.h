@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/patch/prefs/DMFileChecker.h"
+#include "platform/core/Collections.h"
 
 namespace DramSel::CarvoskRuntime {
 
@@ -13,7 +14,8 @@ class GroupMainHelper {
 public:
     static inline std::string DefaultGroupName = "DEFAULT_RES";
     static inline std::string PaintingGroupName = "PAINTING";
-    static inline std::vector<std::string> GroupNameListConfig{"DEFAULT_RES", "PAINTING"};
+    static inline System::Collections::Generic::List<std::string> GroupNameListConfig{"DEFAULT_RES",
+                                                                                      "PAINTING"};
 
     // GroupNameListConfig itself.
     static std::vector<std::string>& GetGroupNameList() { return GroupNameListConfig; }

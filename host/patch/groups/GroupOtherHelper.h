@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Collections.h"
+
 namespace DramSel::CarvoskRuntime {
 
 class GroupOtherHelper {
@@ -15,8 +17,8 @@ public:
     static inline std::string MangaGroupName = "MANGA";
     static inline std::string DormGroupName = "DORM";
     static inline std::string MapGroupName = "MAP";
-    static inline std::vector<std::string> GroupNameListConfig{"CV",    "L2D",  "GALLERY_PIC",
-                                                               "MANGA", "DORM", "MAP"};
+    static inline System::Collections::Generic::List<std::string> GroupNameListConfig{
+        "CV", "L2D", "GALLERY_PIC", "MANGA", "DORM", "MAP"};
 
     // A new list of the configured names, in order, that have a version entry; logs the count.
     static std::vector<std::string> GetGroupNameList();

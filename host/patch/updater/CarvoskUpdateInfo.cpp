@@ -12,12 +12,9 @@ void CarvoskUpdateInfo::AddGroup(const std::string& groupName,
     if (!groupFileDict) {
         groupFileDict.emplace();
     }
-    const bool known = std::any_of(groupFileDict->begin(), groupFileDict->end(),
-                                   [&](const auto& group) { return group.first == groupName; });
-    if (known) {
+    if (!groupFileDict->Add(groupName, std::move(shortPathArr))) {
         throw engine::ArgumentError(updater_texts::kGroupAddedTwice + groupName);
     }
-    groupFileDict->emplace_back(groupName, std::move(shortPathArr));
 }
 
 }  // namespace DramSel::CarvoskRuntime

@@ -7,18 +7,23 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Collections.h"
+#include "platform/core/SharedSlot.h"
+
 namespace DramSel::CarvoskRuntime {
 
 class CarvoskUpdateInfo {
 public:
-    using GroupFiles = std::vector<std::pair<std::string, std::vector<std::string>>>;
+    using GroupFiles =
+        System::Collections::Generic::Dictionary<std::string, std::vector<std::string>>;
 
     // Adds a group's paths (the map is made on the first call). Throws engine::ArgumentError
     // naming the group when it was added before.
     void AddGroup(const std::string& groupName, std::vector<std::string> shortPathArr);
 
     std::string infoName;
-    std::optional<GroupFiles> groupFileDict;  // group name -> paths, in insertion order
+    // group name -> paths, in insertion order; shared with the scripts
+    engine::SharedSlot<GroupFiles> groupFileDict;
 };
 
 }  // namespace DramSel::CarvoskRuntime
