@@ -15,6 +15,7 @@
 #include "host/bindings/sdk/OSSWraps.h"
 #include "host/bindings/shell/ResourceWraps.h"
 #include "host/bindings/shell/UtilityWraps.h"
+#include "host/bindings/toolkit/ScrollbarWraps.h"
 #include "host/bindings/toolkit/ToolkitWraps.h"
 #include "host/bindings/ui/InputWraps.h"
 #include "host/bindings/ui/WidgetWraps.h"
@@ -202,6 +203,7 @@ const BindStep kPass[] = {
     Wrap(&engine_ToggleGroupWrap::Register),
     Wrap(&engine_SliderWrap::Register),
     Wrap(&engine_ScrollRectWrap::Register),
+    Wrap(&engine_ScrollbarWrap::Register),
     Wrap(&engine_InputFieldWrap::Register),
     Wrap(&engine_MaskWrap::Register),
     Wrap(&engine_RectMask2DWrap::Register),
@@ -265,6 +267,10 @@ const BindStep kPass[] = {
     Open("ScrollRect"),
     Wrap(&engine_ScrollRect_ScrollRectEventWrap::Register),
     Wrap(&engine_ScrollRect_MovementTypeWrap::Register),
+    Close(),
+    Open("Scrollbar"),
+    Wrap(&engine_Scrollbar_ScrollEventWrap::Register),
+    Wrap(&engine_Scrollbar_DirectionWrap::Register),
     Close(),
     Open("AspectRatioFitter"),
     Wrap(&engine_AspectRatioFitter_AspectModeWrap::Register),

@@ -17,6 +17,7 @@
 #include "platform/ui/Mask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/Scrollbar.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/StandaloneInputModule.h"
 #include "platform/ui/Text.h"
@@ -42,6 +43,7 @@ void UiToolkit::RegisterComponents() {
     ComponentRegistry::Register<ToggleGroup>("ToggleGroup");
     ComponentRegistry::Register<Slider>("Slider");
     ComponentRegistry::Register<ScrollRect>("ScrollRect");
+    ComponentRegistry::Register<Scrollbar>("Scrollbar");
     ComponentRegistry::Register<InputField>("InputField");
     ComponentRegistry::Register<EventSystem>("EventSystem");
     ComponentRegistry::Register<StandaloneInputModule>("StandaloneInputModule");
