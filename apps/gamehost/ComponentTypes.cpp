@@ -33,6 +33,7 @@
 #include "host/ui/BlurOptimized.h"
 #include "host/ui/EventTriggerListener.h"
 #include "host/ui/GlobalClickEventMgr.h"
+#include "host/ui/LScrollRect.h"
 #include "host/ui/SplashPanel.h"
 #include "host/ui/input/InputWidgets.h"
 #include "platform/android/DiskspaceUtil.h"
@@ -72,6 +73,7 @@ void RegisterComponentTypes() {
     BlurOptimized::Register();
     EventTriggerListener::Register();
     GlobalClickEventMgr::Register();
+    LScrollRect::Register();
     input_widgets::RegisterComponents();
     engine::ComponentRegistry::Register<GameMain>(GameMain::kTypeName);
     engine::ComponentRegistry::Register<LuaScriptMgr>("LuaScriptMgr");
