@@ -2,9 +2,11 @@
 // canvas update's phases.
 #include <gmock/gmock.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "platform/core/Errors.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "platform/ui/LayoutElement.h"
@@ -190,6 +192,37 @@ TEST_F(LayoutTest, MarkedLayoutWaitsForTheCanvasUpdateAndForcedRebuildAppliesAtO
     group->rectTransform()->set_sizeDelta({200, 400});
     Canvas::ForceUpdateCanvases();
     ExpectNear(c[0]->anchoredPosition(), {100, -25});
+}
+
+TEST_F(LayoutTest, TemplateFieldsLoadAndBadOnesFailWithTheirName) {
+    auto* group = MakeGroup<VerticalLayoutGroup>();
+    group->LoadFields(nlohmann::json::parse(R"({"padding": [1, 2, 3, 4], "childAlignment": 4,
+        "spacing": 6, "childControlWidth": false, "childForceExpandHeight": false})"));
+    EXPECT_EQ(group->padding(), (RectOffset{1, 2, 3, 4}));
+    EXPECT_EQ(group->childAlignment(), TextAnchor::MiddleCenter);
+    EXPECT_FLOAT_EQ(group->spacing(), 6);
+    EXPECT_FALSE(group->childControlWidth());
+    EXPECT_TRUE(group->childControlHeight());
+    EXPECT_EQ(group->SaveFields()["padding"], nlohmann::json::parse("[1, 2, 3, 4]"));
+
+    auto* grid = MakeRect<GridLayoutGroup>("Grid", canvas_->transform(), {100, 100});
+    struct Case {
+        const char* fields;
+        const char* name;
+    };
+    for (const Case& k : {Case{R"({"padding": [1, 2]})", "padding"},
+                          Case{R"({"constraintCount": 0})", "constraintCount"},
+                          Case{R"({"startCorner": 4})", "startCorner"},
+                          Case{R"({"cellSize": "big"})", "cellSize"}}) {
+        try {
+            grid->LoadFields(nlohmann::json::parse(k.fields));
+            ADD_FAILURE() << k.fields;
+        } catch (const ArgumentError& error) {
+            EXPECT_THAT(error.what(), ::testing::HasSubstr(k.name));
+        }
+    }
+    grid->set_constraintCount(-3);
+    EXPECT_EQ(grid->constraintCount(), 1) << "below 1 counts as 1";
 }
 
 // Records the calls it hears.

@@ -16,6 +16,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using engine::Object;
 
 std::vector<int> Range(int first, int last) {
     std::vector<int> r;
@@ -53,6 +54,28 @@ TEST_F(ScrollListTest, WorkedExampleOfAHundredRecords) {
     EXPECT_LE(bottom, -250.0f - 22.0f);
     EXPECT_GT(bottom, -250.0f - 143.0f);
     EXPECT_EQ(list->largestStep, 1);
+}
+
+// A zero-size template without spacing has no step: nothing is shown, nothing divides by it.
+TEST_F(ScrollListTest, ZeroStepAndOddValuesShowAnEmptyOrClampedRange) {
+    Build(Layout::List, 0.0f, 0.0f);
+    Start();
+    list->SetTotalCount(100, 0.5f);
+    EXPECT_EQ(list->startIndex(), 0);
+    EXPECT_EQ(list->endIndex(), -1);
+    EXPECT_TRUE(list->shownItems().empty());
+    StepFrame(0.02f);
+    EXPECT_TRUE(list->shownItems().empty());
+
+    Object::DestroyImmediate(canvas_->sceneObject());
+    Build(Layout::List);
+    Start();
+    list->SetTotalCount(100, std::nanf(""));
+    EXPECT_EQ(list->value(), 0.0f) << "NaN keeps the offset of 0";
+    list->ScrollTo(1e30f);
+    EXPECT_EQ(list->startIndex(), 96) << "clamped to the last start";
+    list->ScrollTo(-5.0f);
+    EXPECT_EQ(list->startIndex(), 0);
 }
 
 TEST_F(ScrollListTest, TotalCountKeepsThePixelOffsetOrJumps) {
