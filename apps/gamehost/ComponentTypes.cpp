@@ -34,6 +34,7 @@
 #include "host/ui/EventTriggerListener.h"
 #include "host/ui/GlobalClickEventMgr.h"
 #include "host/ui/LScrollRect.h"
+#include "host/ui/PagedWidgets.h"
 #include "host/ui/SplashPanel.h"
 #include "host/ui/input/InputWidgets.h"
 #include "platform/android/DiskspaceUtil.h"
@@ -74,6 +75,7 @@ void RegisterComponentTypes() {
     EventTriggerListener::Register();
     GlobalClickEventMgr::Register();
     LScrollRect::Register();
+    paged_widgets::RegisterComponents();
     input_widgets::RegisterComponents();
     engine::ComponentRegistry::Register<GameMain>(GameMain::kTypeName);
     engine::ComponentRegistry::Register<LuaScriptMgr>("LuaScriptMgr");

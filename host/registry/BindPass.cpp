@@ -19,11 +19,17 @@
 #include "host/bindings/toolkit/ScrollbarWraps.h"
 #include "host/bindings/toolkit/ToolkitWraps.h"
 #include "host/bindings/ui/InputWraps.h"
+#include "host/bindings/ui/PagedWraps.h"
 #include "host/bindings/ui/ScrollWraps.h"
 #include "host/bindings/ui/WidgetWraps.h"
+#include "host/patch/downloads/DownloadListInfo.h"
+#include "host/patch/groups/DownloadMgr.h"
+#include "host/ui/LScrollPage.h"
 #include "platform/core/Animation.h"
+#include "platform/core/Collections.h"
 #include "platform/core/PlayableDirector.h"
 #include "platform/core/Version.h"
+#include "platform/lua/LuaCollectionBinding.h"
 #include "platform/middleware/btree/BehaviourTree.h"
 #include "platform/middleware/btree/BlackboardVariable.h"
 #include "platform/middleware/btree/EventData.h"
@@ -61,7 +67,11 @@ namespace {
 using Kind = BindStep::Kind;
 using C = CallbackConstructors;
 using bindings::StubWrap;
+using engine::CollectionWrap;
 using engine::Object;
+namespace gen = System::Collections::Generic;
+namespace cr = DramSel::CarvoskRuntime;
+namespace dt = Velmorant::DownloadTool;
 namespace sk = middleware::skeleton;
 namespace vc = middleware::vcam;
 namespace md = middleware::media;
@@ -103,9 +113,14 @@ const BindStep kPass[] = {
     Wrap(&ResourceMgrWrap::Register),
     Wrap(&ModelDragWrap::Register),
     Wrap(&MultiTouchZoomWrap::Register),
+    Wrap(&HorizontalScrollSnapWrap::Register),
     Wrap(&ZoomWrap::Register),
     Wrap(&PinchZoomWrap::Register),
     Wrap(&FileToolWrap::Register),
+    Wrap(&FScrollPageWrap::Register),
+    Wrap(&LScrollPageWrap::Register),
+    Wrap(&FScrollItemWrap::Register),
+    Wrap(&LScrollItemWrap::Register),
     Wrap(&CameraMgrWrap::Register),
     Wrap(&ServerChooseMgrWrap::Register),
     Wrap(&ARHelperWrap::Register),
@@ -342,6 +357,9 @@ const BindStep kPass[] = {
     Wrap(&engine_InputField_SubmitEventWrap::Register),
     Ctor("OnValidateInput", &C::engine_InputField_OnValidateInput),
     Close(),
+    Open("Extensions"),
+    Wrap(&HScrollSnapWrap::Register),
+    Close(),
     Open("LScrollRect"),
     Ctor("InitItem", &C::LScrollRect_InitItem),
     Ctor("UpdateItem", &C::LScrollRect_UpdateItem),
@@ -571,6 +589,19 @@ const BindStep kPass[] = {
     Ctor("Action_middleware_btree_BlackboardVariable", &C::System_Action_middleware_btree_BlackboardVariable),
     Ctor("Action_middleware_btree_GraphOwner", &C::System_Action_middleware_btree_GraphOwner),
     Ctor("Action_middleware_btree_BehaviourTree_middleware_btree_NodeStatus", &C::System_Action_middleware_btree_BehaviourTree_middleware_btree_NodeStatus),
+    // The generic collections, one row per kind (a new element type is one more row).
+    Open("Collections"),
+    Open("Generic"),
+    Wrap(&CollectionWrap<gen::List<std::string>, "List_string">::Register),
+    Wrap(&CollectionWrap<gen::List<std::vector<std::string>>, "List_strings">::Register),
+    Wrap(&CollectionWrap<gen::List<std::shared_ptr<cr::DownloadMgr>>, "List_DramSel_CarvoskRuntime_DownloadMgr">::Register),
+    Wrap(&CollectionWrap<gen::Dictionary<std::string, std::vector<std::string>>, "Dictionary_string_strings">::Register),
+    Wrap(&CollectionWrap<gen::Dictionary<std::string, std::shared_ptr<dt::DownloadListInfo>>, "Dictionary_string_Velmorant_DownloadTool_DownloadListInfo">::Register),
+    Wrap(&CollectionWrap<gen::HashSet<std::string>, "HashSet_string">::Register),
+    Wrap(&CollectionWrap<LScrollDataList, "List_LScrollData">::Register),
+    Wrap(&CollectionWrap<LScrollNodeList, "List_engine_Transform">::Register),
+    Close(),  // Generic
+    Close(),  // Collections
     Close(),
 
     Open("DebugMgr"),

@@ -210,7 +210,8 @@ engine::Routine FScrollPage::moveToItem(int32_t id) {
         elapsed += engine::Time::deltaTime();
         const float t = Mathf::Clamp01(elapsed / kMoveSeconds);
         const float u = t - 1.0f;
-        const float e = 1.0f + u * u * (2.70158f * u + 1.70158f);  // back ease-out, overshoot 1.70158
+        const float e =
+            1.0f + u * u * (2.70158f * u + 1.70158f);  // back ease-out, overshoot 1.70158
         for (FScollObject& item : scoll_list_) {
             if (RectTransform* rect = item.rectTransform.get()) {
                 rect->set_anchoredPosition(item.lastpostion + v * e);

@@ -32,6 +32,13 @@ void SetGroupAlpha(RectTransform* rect, float alpha) {
     }
 }
 
+LScrollData& Record(LScrollData* data) {
+    if (data == nullptr) {
+        throw engine::NullReferenceError();
+    }
+    return *data;
+}
+
 LScrollItem* ItemOf(RectTransform* rect) {
     return rect != nullptr ? rect->sceneObject()->GetComponent<LScrollItem>() : nullptr;
 }
@@ -84,11 +91,11 @@ void LScrollPage::Init(int32_t defultID) {
     const float s = step();
     for (int32_t i = 0; i < DataCount; ++i) {
         const float along = static_cast<float>(i) * s;
-        const Vector2 anchor = ScrollType == LScrollType::Horizontal ? Vector2{along, 0.0f}
-                                                                     : Vector2{0.0f, -along};
-        ScrollDataList->push_back(std::make_shared<LScrollData>(
-            i, engine::Handle<RectTransform>(), anchor, Vector2::zero, Vector2::zero,
-            Vector2::one, 1.0f));
+        const Vector2 anchor =
+            ScrollType == LScrollType::Horizontal ? Vector2{along, 0.0f} : Vector2{0.0f, -along};
+        ScrollDataList->push_back(std::make_shared<LScrollData>(i, engine::Handle<RectTransform>(),
+                                                                anchor, Vector2::zero,
+                                                                Vector2::zero, Vector2::one, 1.0f));
     }
     if (engine::Scrollbar* bar = ScrollBar.get()) {
         const bool shown = DataCount > ScrollBarHideCount;
@@ -179,7 +186,8 @@ void LScrollPage::FilteDataListForShow() {
     const float s = step();
     int64_t start = 0;
     if (s > 0.0f) {
-        const int64_t fromPosition = Mathf::FloorToInt((MaskPos + ContentAnchorPosition).magnitude() / s);
+        const int64_t fromPosition =
+            Mathf::FloorToInt((MaskPos + ContentAnchorPosition).magnitude() / s);
         const int64_t halfMask = Mathf::CeilToInt((MaskSize[a] / 2.0f) / s);
         const int64_t partStart = std::max<int64_t>(0, fromPosition - halfMask);
         // Records along the axis lie at i x step (horizontal) or -i x step (vertical); a
@@ -208,13 +216,13 @@ void LScrollPage::UpdateMaskItems() {
     }
     const LScrollDataList shown = *ShowDataList;  // a callback may change the list
     for (const auto& data : shown) {
-        CalItemUIDataToMask(*data);
+        CalItemUIDataToMask(data.get());
         if (data->rectTransform.get() != nullptr) {
-            SetItemUI(*data);
+            SetItemUI(data.get());
             continue;
         }
-        BindItemRectFromPool(*data);
-        SetItemUI(*data);
+        BindItemRectFromPool(data.get());
+        SetItemUI(data.get());
         RectTransform* copy = data->rectTransform.get();
         if (LScrollItem* item = ItemOf(copy)) {
             item->OnScrollInit(this, data->dataIndex, copy);
@@ -237,11 +245,13 @@ void LScrollPage::SortItemScaleToLast() {
     }
 }
 
-void LScrollPage::CalItemPosToMask(LScrollData& data) {
+void LScrollPage::CalItemPosToMask(LScrollData* record) {
+    LScrollData& data = Record(record);
     data.posToMask = data.anchorPosition - MaskPos;
 }
 
-void LScrollPage::CalItemPosToContent(LScrollData& data) {
+void LScrollPage::CalItemPosToContent(LScrollData* record) {
+    LScrollData& data = Record(record);
     if (ScrollType == LScrollType::Horizontal) {
         data.posToContent = {data.anchorPosition.x - (MaskPos.x + ContentAnchorPosition.x), 0.0f};
     } else {
@@ -249,7 +259,8 @@ void LScrollPage::CalItemPosToContent(LScrollData& data) {
     }
 }
 
-void LScrollPage::CalItemScaleToMask(LScrollData& data) {
+void LScrollPage::CalItemScaleToMask(LScrollData* record) {
+    LScrollData& data = Record(record);
     const float n = static_cast<float>(PitchItemNum);
     const float distance = data.posToContent.magnitude();
     const float span = step() * n;
@@ -262,13 +273,15 @@ void LScrollPage::CalItemScaleToMask(LScrollData& data) {
     }
 }
 
-void LScrollPage::CalItemUIDataToMask(LScrollData& data) {
-    CalItemPosToMask(data);
-    CalItemPosToContent(data);
-    CalItemScaleToMask(data);
+void LScrollPage::CalItemUIDataToMask(LScrollData* record) {
+    LScrollData& data = Record(record);
+    CalItemPosToMask(&data);
+    CalItemPosToContent(&data);
+    CalItemScaleToMask(&data);
 }
 
-void LScrollPage::SetItemUI(LScrollData& data) {
+void LScrollPage::SetItemUI(LScrollData* record) {
+    LScrollData& data = Record(record);
     RectTransform* copy = data.rectTransform.get();
     if (copy == nullptr) {
         return;
@@ -283,7 +296,8 @@ void LScrollPage::SetItemUI(LScrollData& data) {
     }
 }
 
-void LScrollPage::BindItemRectFromPool(LScrollData& data) {
+void LScrollPage::BindItemRectFromPool(LScrollData* record) {
+    LScrollData& data = Record(record);
     if (!PoolTFList) {
         PoolTFList = std::make_shared<LScrollNodeList>();
     }
@@ -367,13 +381,15 @@ engine::Routine LScrollPage::moveBack() {
     float elapsed = 0.0f;
     while (moveVector.magnitude() >= MinMoveDisOnUp && elapsed < DirectMoveTime) {
         MoveScrollItem(moveVector);
-        moveVector = moveVector + (Vector2::zero - moveVector) *
-                                      Mathf::Clamp01(MoveBackCoefficient * ScrollCoefficient + 0.1f);
+        moveVector =
+            moveVector + (Vector2::zero - moveVector) *
+                             Mathf::Clamp01(MoveBackCoefficient * ScrollCoefficient + 0.1f);
         elapsed += engine::Time::deltaTime();
         co_yield engine::Yield::NextFrame();
     }
     int32_t target = -1;
-    const int32_t lastRecord = ScrollDataList ? static_cast<int32_t>(ScrollDataList->size()) - 1 : -1;
+    const int32_t lastRecord =
+        ScrollDataList ? static_cast<int32_t>(ScrollDataList->size()) - 1 : -1;
     if (!ShowDataList || ShowDataList->empty()) {
         const bool atStart = ScrollType == LScrollType::Horizontal
                                  ? MaskPos.x <= -ContentAnchorPosition.x

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/callbacks/CallbackTypes.h"
+#include "platform/core/Collections.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
@@ -41,8 +42,9 @@ public:
     float alaph;
 };
 
-using LScrollDataList = std::vector<std::shared_ptr<LScrollData>>;
-using LScrollNodeList = std::vector<engine::Handle<engine::Transform>>;
+// The page's lists, handed to scripts by reference.
+using LScrollDataList = System::Collections::Generic::List<std::shared_ptr<LScrollData>>;
+using LScrollNodeList = System::Collections::Generic::List<engine::Handle<engine::Transform>>;
 
 class LScrollPage : public engine::Component,
                     public engine::IPointerDownHandler,
@@ -105,12 +107,13 @@ public:
     void FilteDataListForShow();
     void UpdateMaskItems();
     void SortItemScaleToLast();
-    void CalItemPosToMask(LScrollData& data);
-    void CalItemPosToContent(LScrollData& data);
-    void CalItemScaleToMask(LScrollData& data);
-    void CalItemUIDataToMask(LScrollData& data);
-    void SetItemUI(LScrollData& data);
-    void BindItemRectFromPool(LScrollData& data);
+    // The per-record steps; a missing record is the missing-object error.
+    void CalItemPosToMask(LScrollData* data);
+    void CalItemPosToContent(LScrollData* data);
+    void CalItemScaleToMask(LScrollData* data);
+    void CalItemUIDataToMask(LScrollData* data);
+    void SetItemUI(LScrollData* data);
+    void BindItemRectFromPool(LScrollData* data);
 
     // The press and release of the page, also reached through its items.
     void OnScrollDown();

@@ -32,6 +32,14 @@ struct ArrayOps {
     const char* elementName;
 };
 
+// Item access of a collection object by key: run for a number key, and for another key that
+// names no member. get sees (receiver, key), set (receiver, key, value); each returns its result
+// count, or -1 when the key is not one of the collection's (guarded: failures are script errors).
+struct ItemOps {
+    int (*get)(lua_State* L, void* collection);
+    int (*set)(lua_State* L, void* collection);
+};
+
 struct BoundType {
     std::type_index type;
     uint32_t index = 0;
@@ -47,6 +55,7 @@ struct BoundType {
 
     Object* (*toEngineObject)(void*) = nullptr;  // set for types derived from engine::Object
     const ArrayOps* array = nullptr;
+    const ItemOps* items = nullptr;  // set for collection kinds (LuaCollections.h)
     const LuaCallbackOps* callback = nullptr;  // set for callback types (LuaCallbackOps.h)
     std::map<int64_t, std::string> enumNames;  // value names, for enums
 

@@ -76,6 +76,17 @@ void ForgetLookups(lua_State* L) {
     }
 }
 
+// A collection object's item under the key at 2: its result count, or -1 when the receiver is
+// no collection or the key none of its keys.
+int IndexItem(lua_State* L) {
+    ObjectBox* box = ToObjectBox(L, 1);
+    if (box == nullptr || box->type->items == nullptr) {
+        return -1;
+    }
+    lua_settop(L, 2);
+    return box->type->items->get(L, box->pointer);
+}
+
 }  // namespace
 
 int RaiseText(lua_State* L, std::string_view text) {
@@ -98,6 +109,11 @@ int RaiseFormatted(lua_State* L, std::string_view format, std::string_view a, st
 int ClassIndex(lua_State* L) {
     // lua_touserdata answers for full and light userdata; both have no members of their own.
     void* self = lua_touserdata(L, 1);
+    if (self != nullptr && lua_type(L, 2) == LUA_TNUMBER) {
+        if (const int results = IndexItem(L); results >= 0) {
+            return results;
+        }
+    }
     if (self != nullptr) {
         lua_pushvalue(L, 2);
         lua_rawget(L, lua_upvalueindex(2));
@@ -145,6 +161,11 @@ int ClassIndex(lua_State* L) {
             break;
         }
         lua_replace(L, 3);
+    }
+    if (self != nullptr) {
+        if (const int results = IndexItem(L); results >= 0) {
+            return results;
+        }
     }
     lua_pushnil(L);
     return 1;
@@ -218,8 +239,14 @@ int ClassNewIndex(lua_State* L) {
         lua_rawset(L, target);
         return 0;
     }
-    const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : luaL_typename(L, 2);
     const ObjectBox* box = ToObjectBox(L, 1);
+    if (box != nullptr && box->type->items != nullptr) {
+        lua_settop(L, 3);
+        if (const int results = box->type->items->set(L, box->pointer); results >= 0) {
+            return results;
+        }
+    }
+    const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : luaL_typename(L, 2);
     return RaiseFormatted(L, lua_texts::kNoMember, box ? box->type->name : "userdata", key);
 }
 

@@ -52,6 +52,12 @@ namespace engine {
 template <class T, class Enable = void>
 struct LuaStack;
 
+// Which host containers are collection kinds for the scripts (LuaCollections.h specialises it).
+template <class C, class Enable = void>
+struct CollectionTraits {
+    static constexpr bool kCollection = false;
+};
+
 // Raw bytes pushed as a script string (no cut at a NUL), for byte buffers handed to scripts.
 struct LuaByteBuffer {
     std::vector<uint8_t> bytes;
@@ -201,7 +207,8 @@ inline constexpr bool kIsVector<std::vector<T>> = true;
 template <class T>
 struct LuaStack<std::shared_ptr<T>,
                 std::enable_if_t<std::is_class_v<T> && !kIsVector<std::remove_const_t<T>> &&
-                                 !std::is_base_of_v<LuaRef, T>>> {
+                                 !std::is_base_of_v<LuaRef, T> &&
+                                 !CollectionTraits<std::remove_const_t<T>>::kCollection>> {
     using Bare = std::remove_const_t<T>;
     static std::string Name() { return BoundTypeOf<Bare>().name; }
     static bool Test(lua_State* L, int idx) { return LuaStack<T*>::Test(L, idx); }
@@ -923,3 +930,5 @@ void LuaPush(lua_State* L, const T& value) {
 
 // Callback objects by run-time type build on everything above.
 #include "platform/lua/LuaCallbackOps.h"
+// So do the generic collections.
+#include "platform/lua/LuaCollections.h"

@@ -147,9 +147,8 @@ void Scrollbar::OnPointerDown(PointerEventData& eventData) {
     }
     Selectable::OnPointerDown(eventData);
     RectTransform* handle = handle_rect_.get();
-    if (handle == nullptr ||
-        RectTransformUtility::RectangleContainsScreenPoint(*handle, eventData.position,
-                                                           eventData.enterEventCamera())) {
+    if (handle == nullptr || RectTransformUtility::RectangleContainsScreenPoint(
+                                 *handle, eventData.position, eventData.enterEventCamera())) {
         return;
     }
     // A press on the track moves the handle one length towards the pointer.

@@ -122,7 +122,9 @@ TEST(RegistryPassFailure, OneModuleTableFailingStopsThePassThere) {
         assert(type(engine) == "table" and type(System) == "table")
         assert(type(DRTool.DRScreenShoter.TakeCallback) == "function")
         assert(type(DRNormalTool) == "table")
-        assert(DramSel == nil and CircleList == nil and LScrollPage == nil)
+        assert(DramSel == nil and CircleList == nil and EnhancelScrollView == nil)
+        -- a class of the global block publishes its own constructors before the failure
+        assert(type(LScrollPage.LScrollItemCallback) == "function")
         assert(package.preload["engine.MeshRenderer"] == nil)
         assert(package.preload["engine.Rigidbody"] == nil)
         assert(package.preload["middleware.skeleton.AnimationState"] == nil)

@@ -53,7 +53,9 @@ protected:
             },
             this);
     }
-    RectTransform* Item(int i) const { return page->ScollList()[static_cast<size_t>(i)].rectTransform.get(); }
+    RectTransform* Item(int i) const {
+        return page->ScollList()[static_cast<size_t>(i)].rectTransform.get();
+    }
     void Settle() {  // long enough for a glide and a move
         for (int i = 0; i < 60; ++i) {
             StepFrame(0.02f);

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <random>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Errors.h"
 #include "tests/widgets/PagedListFixture.h"
 
 namespace paged_test {
@@ -29,10 +32,17 @@ TEST_F(LScrollPageTest, NearFilterMatchesBruteForceOverManyConfigurations) {
         const float step = page->ItemSize[a] + page->MarginSize[a];
         Vector2 anchor;  // zero, along the axis either way, or across it
         switch (round / 2 % 4) {
-            case 1: anchor[a] = pick(-3, 3) * step; break;
-            case 2: anchor[1 - a] = pick(-80, 80); break;
-            case 3: anchor = {pick(-300, 300), pick(-300, 300)}; break;
-            default: break;
+            case 1:
+                anchor[a] = pick(-3, 3) * step;
+                break;
+            case 2:
+                anchor[1 - a] = pick(-80, 80);
+                break;
+            case 3:
+                anchor = {pick(-300, 300), pick(-300, 300)};
+                break;
+            default:
+                break;
         }
         page->ContentAnchorPosition = anchor;
         page->Init(-1);
@@ -139,13 +149,13 @@ TEST_F(LScrollPageTest, PitchLookFollowsTheStepsUpToPitchItemNum) {
         float alpha;
     };
     const Case cases[] = {
-        {1, 0, 1.5f, 1.0f},  {1, 0.5f, 1.0f, 0.6f}, {1, 1, 0.5f, 0.2f},   {1, 4, 0.5f, 0.2f},
-        {3, 3, 0.5f, 0.2f},  {3, 6, -0.5f, -0.6f},  {3, 9, -1.5f, -1.4f}, {3, 12, -1.5f, -1.4f},
+        {1, 0, 1.5f, 1.0f}, {1, 0.5f, 1.0f, 0.6f}, {1, 1, 0.5f, 0.2f},   {1, 4, 0.5f, 0.2f},
+        {3, 3, 0.5f, 0.2f}, {3, 6, -0.5f, -0.6f},  {3, 9, -1.5f, -1.4f}, {3, 12, -1.5f, -1.4f},
     };
     for (const Case& c : cases) {
         page->PitchItemNum = c.pitchItemNum;
         LScrollData data(0, {}, {}, {}, {c.steps * 100.0f, 0}, {1, 1}, 1);
-        page->CalItemScaleToMask(data);
+        page->CalItemScaleToMask(&data);
         EXPECT_NEAR(data.scale.x, c.scale, 1e-5f) << c.pitchItemNum << " " << c.steps;
         EXPECT_EQ(data.scale.y, data.scale.x);
         EXPECT_NEAR(data.alaph, c.alpha, 1e-5f) << c.pitchItemNum << " " << c.steps;
@@ -274,6 +284,50 @@ TEST_F(LScrollPageTest, TheBarFollowsThePageAndMovesItOnlyOnAUsersValue) {
     page->DataCount = 1;  // hidden at or below the hide count
     page->Init(0);
     EXPECT_FALSE(bar->sceneObject()->activeSelf());
+}
+
+}  // namespace
+}  // namespace paged_test
+
+namespace paged_test {
+namespace {
+
+TEST_F(LScrollPageTest, AMouseDragMovesNothing) {
+    page->Init(0);
+    Settle();
+    Input::SetMousePosition({450, 300, 0});
+    Input::PressMouseButton(0);
+    StepFrame(0.02f);
+    EXPECT_TRUE(page->isDraging);
+    for (int i = 1; i <= 3; ++i) {
+        Input::SetMousePosition({450.0f - 40.0f * static_cast<float>(i), 300, 0});
+        StepFrame(0.02f);
+    }
+    EXPECT_EQ(page->MaskPos, Vector2(0, 0));
+    Input::ReleaseMouseButton(0);
+    StepFrame(0.02f);
+    EXPECT_FALSE(page->isDraging);
+}
+
+TEST_F(LScrollPageTest, ACopyOfThePageKeepsItsTemplateFields) {
+    page->DataCount = 12;
+    page->ScrollType = LScrollType::Vertical;
+    page->ContentAnchorPosition = {0, 40};
+    page->PitchItemNum = 3;
+    page->IsFadeMode = true;
+    auto copy = engine::SceneObject::Instantiate(*page->sceneObject());
+    auto* other = copy->GetComponent<LScrollPage>();
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->DataCount, 12);
+    EXPECT_EQ(other->ScrollType, LScrollType::Vertical);
+    EXPECT_EQ(other->ContentAnchorPosition, Vector2(0, 40));
+    EXPECT_EQ(other->PitchItemNum, 3);
+    EXPECT_TRUE(other->IsFadeMode);
+    EXPECT_EQ(other->ItemTemplate.get(), page->ItemTemplate.get());
+    EXPECT_EQ(other->MaskRect.get(), page->MaskRect.get());
+    other->IsAutoInit = false;
+    nlohmann::json bad = {{"ScrollType", 5}};
+    EXPECT_THROW(other->LoadFields(bad), engine::ArgumentError);
 }
 
 }  // namespace
