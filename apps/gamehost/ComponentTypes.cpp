@@ -35,6 +35,7 @@
 #include "host/ui/EnhancelScrollView.h"
 #include "host/ui/EventTriggerListener.h"
 #include "host/ui/GlobalClickEventMgr.h"
+#include "host/ui/LScrollRect.h"
 #include "host/ui/PagedWidgets.h"
 #include "host/ui/SplashPanel.h"
 #include "host/ui/cellcarousel/FSView.h"
@@ -89,6 +90,7 @@ void RegisterComponentTypes() {
     BlurOptimized::Register();
     EventTriggerListener::Register();
     GlobalClickEventMgr::Register();
+    LScrollRect::Register();
     paged_widgets::RegisterComponents();
     input_widgets::RegisterComponents();
     // The carousels: elliptic, curve (with its items) and the cell carousel's parts.

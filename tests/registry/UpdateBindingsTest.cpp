@@ -11,6 +11,7 @@
 
 #include "host/callbacks/DelegateFactory.h"
 #include "host/patch/downloads/DownloadListInfo.h"
+#include "host/patch/downloads/MultiFileDownloader.h"
 #include "host/patch/groups/DownloadMgr.h"
 #include "host/patch/groups/GroupMainHelper.h"
 #include "host/patch/prefs/DMFileChecker.h"
@@ -391,6 +392,33 @@ TEST_F(UpdateBindings, VerifyResourcesTaskRunsToItsUnbrokenCallback) {
     }
     EXPECT_EQ(Run("return unbroken").text, "true");
     KVRS::Rendering::CommandQueue::instance().Clear();
+    engine::Object::DestroyImmediate(object.get());
+}
+
+// StartUpdate's overloads, told apart by what each hands the downloader: lists with nothing to
+// fetch are logged by name and finished at once, so the record's name shows which overload ran
+// and the all-files callback shows that the arguments after the record arrived.
+TEST_F(UpdateBindings, StartUpdateTakesTheRecordOrTheListThenCountsTheCallbacks) {
+    auto object = engine::SceneObject::Create("downloader");
+    object->AddComponent<Velmorant::DownloadTool::MultiFileDownloader>();
+    ASSERT_TRUE(Run("local R = DramSel.CarvoskRuntime local U = R.CarvoskUpdater.Inst "
+                    "local info = R.CarvoskUpdateInfo.New() info.infoName = 'record' "
+                    "U:StartUpdate(info) "
+                    "U:StartUpdate(Velmorant.DownloadTool.DownloadListInfo.New('list', 'u', 'd', {})) "
+                    "seen = {} "
+                    "U:StartUpdate(info, nil) "
+                    "U:StartUpdate(info, nil, function(ok) seen[#seen + 1] = tostring(ok) end) "
+                    "U:StartUpdate(info, nil, function(ok) seen[#seen + 1] = tostring(ok) end, "
+                    "              function() end)")
+                    .ok);
+    std::vector<std::string> lists;
+    for (const std::string& line : Infos()) {
+        if (line.starts_with("multifiledownloader do not add listinfo : ")) {
+            lists.push_back(line.substr(line.find(" : ") + 3));
+        }
+    }
+    EXPECT_EQ(lists, (std::vector<std::string>{"record", "list", "record", "record", "record"}));
+    EXPECT_EQ(Run("return table.concat(seen, ' ')").text, "true true");
     engine::Object::DestroyImmediate(object.get());
 }
 
