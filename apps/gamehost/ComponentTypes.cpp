@@ -36,6 +36,7 @@
 #include "host/ui/EventTriggerListener.h"
 #include "host/ui/GlobalClickEventMgr.h"
 #include "host/ui/PagedWidgets.h"
+#include "host/ui/LScrollRect.h"
 #include "host/ui/SplashPanel.h"
 #include "host/ui/cellcarousel/FSView.h"
 #include "host/ui/input/InputWidgets.h"
@@ -90,6 +91,7 @@ void RegisterComponentTypes() {
     EventTriggerListener::Register();
     GlobalClickEventMgr::Register();
     paged_widgets::RegisterComponents();
+    LScrollRect::Register();
     input_widgets::RegisterComponents();
     // The carousels: elliptic, curve (with its items) and the cell carousel's parts.
     CircleList::Register();

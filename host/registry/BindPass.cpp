@@ -19,11 +19,13 @@
 #include "host/bindings/sdk/OSSWraps.h"
 #include "host/bindings/shell/ResourceWraps.h"
 #include "host/bindings/shell/UtilityWraps.h"
+#include "host/bindings/toolkit/LayoutWraps.h"
 #include "host/bindings/toolkit/ScrollbarWraps.h"
 #include "host/bindings/toolkit/ToolkitWraps.h"
 #include "host/bindings/ui/CarouselWraps.h"
 #include "host/bindings/ui/InputWraps.h"
 #include "host/bindings/ui/PagedWraps.h"
+#include "host/bindings/ui/ScrollWraps.h"
 #include "host/bindings/ui/WidgetWraps.h"
 #include "host/patch/downloads/DownloadListInfo.h"
 #include "host/patch/groups/DownloadMgr.h"
@@ -240,6 +242,10 @@ const BindStep kPass[] = {
     Wrap(&engine_SliderWrap::Register),
     Wrap(&engine_ScrollRectWrap::Register),
     Wrap(&engine_ScrollbarWrap::Register),
+    Wrap(&engine_UIBehaviourWrap::Register),
+    Wrap(&engine_CanvasUpdateWrap::Register),
+    Wrap(&engine_LScrollRectWrap::Register),
+    Wrap(&engine_LScrollItemPoolWrap::Register),
     Wrap(&engine_InputFieldWrap::Register),
     Wrap(&engine_MaskWrap::Register),
     Wrap(&engine_RectMask2DWrap::Register),

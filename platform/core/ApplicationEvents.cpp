@@ -4,6 +4,17 @@
 #include "platform/core/EngineInternal.h"
 
 namespace engine {
+namespace {
+bool quitting = false;  // main thread only
+}  // namespace
+
+bool ApplicationEvents::isQuitting() {
+    return quitting;
+}
+
+void ApplicationEvents::ResetQuitting() {
+    quitting = false;
+}
 
 void ApplicationEvents::SendPause(bool paused) {
     Lifecycle::Broadcast([paused](Component& component) { component.OnApplicationPause(paused); });
@@ -15,6 +26,7 @@ void ApplicationEvents::SendFocus(bool focused) {
 }
 
 void ApplicationEvents::SendQuit() {
+    quitting = true;
     Lifecycle::Broadcast([](Component& component) { component.OnApplicationQuit(); });
 }
 

@@ -22,6 +22,26 @@ struct NullReferenceError : std::runtime_error {
     NullReferenceError() : std::runtime_error("Object reference not set to an instance of an object.") {}
 };
 
+// A serialized reference (a template field, a component's link) that was never set.
+struct MissingReferenceError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+    // "The variable content of LScrollRect has not been assigned."
+    static MissingReferenceError Unassigned(const std::string& variable, const std::string& owner) {
+        return MissingReferenceError("The variable " + variable + " of " + owner +
+                                     " has not been assigned.");
+    }
+};
+
+// A component that an object was expected to carry is not there.
+struct MissingComponentError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+    // "There is no 'LayoutGroup' attached to the \"Content\" scene object."
+    static MissingComponentError Absent(const std::string& type, const std::string& object) {
+        return MissingComponentError("There is no '" + type + "' attached to the \"" + object +
+                                     "\" scene object.");
+    }
+};
+
 struct IndexOutOfRangeError : std::out_of_range {
     using std::out_of_range::out_of_range;
     IndexOutOfRangeError() : std::out_of_range("Index was outside the bounds of the array.") {}

@@ -1,5 +1,6 @@
 #include "platform/core/Runtime.h"
 
+#include "platform/core/ApplicationEvents.h"
 #include "platform/core/Dispatcher.h"
 #include "platform/core/EngineInternal.h"
 #include "platform/core/FrameLoop.h"
@@ -22,6 +23,7 @@ void Runtime::Reset() {
     FrameLoop::Reset();
     TimeControl::UseRealClock(false);
     TimeControl::Reset();
+    ApplicationEvents::ResetQuitting();
 }
 
 }  // namespace engine

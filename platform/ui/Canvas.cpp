@@ -13,6 +13,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/AspectRatioFitter.h"
 #include "platform/ui/CanvasRenderer.h"
+#include "platform/ui/CanvasUpdateRegistry.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/JsonFields.h"
 #include "platform/ui/RectTransform.h"
@@ -182,6 +183,7 @@ void Canvas::ForceUpdateCanvases() {
         }
     }
     AspectRatioFitter::ApplyAll();
+    CanvasUpdateRegistry::PerformUpdate();
     for (Canvas* canvas : AllCanvases()) {
         if (canvas->IsDestroyed() || !canvas->isActiveAndEnabled() || !canvas->isRootCanvas()) {
             continue;

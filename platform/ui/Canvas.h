@@ -1,8 +1,9 @@
 // The root of an interface tree. A root canvas in screen space sizes its rect to the screen
 // divided by its scale factor and places it over the screen (overlay) or in front of its camera
 // (camera mode); every graphic below it belongs to it and is ordered by the hierarchy. The
-// canvas update (once a frame, or forced) refits root canvases and rect fitters, rebuilds dirty
-// graphics and raises the before-rendering event.
+// canvas update (once a frame, or forced) refits root canvases and rect fitters, runs the queued
+// layout and graphic rebuilds (CanvasUpdateRegistry), rebuilds dirty graphics and raises the
+// before-rendering event.
 #pragma once
 
 #include <vector>

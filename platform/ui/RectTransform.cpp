@@ -4,6 +4,7 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/ui/JsonFields.h"
+#include "platform/ui/UIBehaviour.h"
 
 namespace engine {
 namespace {
@@ -119,8 +120,39 @@ Vector3 RectTransform::anchoredPosition3D() const {
 template <class F>
 void RectTransform::ChangeGeometry(F&& change) {
     SyncTree(*this);
+    const Vector2 before = rect().size();
     change();
     Relayout();
+    if (rect().size() != before) {
+        NotifySizeChanged();
+    }
+}
+
+void RectTransform::NotifySizeChanged() {
+    if (SceneObject* object = sceneObject()) {
+        for (UIBehaviour* behaviour : object->GetComponents<UIBehaviour>()) {
+            if (behaviour->isActiveAndEnabled()) {
+                behaviour->OnRectTransformDimensionsChange();
+            }
+        }
+    }
+    ForEachChildRect(*this, [](RectTransform& child) {
+        if (child.anchor_min_ != child.anchor_max_) {
+            child.NotifySizeChanged();
+        }
+    });
+}
+
+void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
+    const int axis = (edge == Edge::Top || edge == Edge::Bottom) ? 1 : 0;
+    const bool end = edge == Edge::Top || edge == Edge::Right;
+    const float anchor = end ? 1.0f : 0.0f;
+    ChangeGeometry([&] {
+        anchor_min_[axis] = anchor;
+        anchor_max_[axis] = anchor;
+        size_delta_[axis] = size;
+        anchored_[axis] = end ? -inset - size * (1.0f - pivot_[axis]) : inset + size * pivot_[axis];
+    });
 }
 
 void RectTransform::set_anchoredPosition(const Vector2& value) {

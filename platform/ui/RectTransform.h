@@ -18,6 +18,7 @@ namespace engine {
 class RectTransform : public Transform {
 public:
     enum class Axis { Horizontal = 0, Vertical = 1 };
+    enum class Edge { Left = 0, Right = 1, Top = 2, Bottom = 3 };
     using ReapplyDrivenProperties = Callback<void(RectTransform* driven)>;
 
     RectTransform();
@@ -45,6 +46,9 @@ public:
     // The parent's rectangle, or an empty one at the origin without a rect parent.
     Rect parentRect() const;
     void SetSizeWithCurrentAnchors(Axis axis, float size);
+    // Anchors the rect on the parent's edge (both anchors there on that axis), sets its size
+    // on that axis and puts it `inset` in from the edge.
+    void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
 
     // Corners in the order bottom-left, top-left, top-right, bottom-right.
     std::array<Vector3, 4> GetLocalCorners() const;
@@ -70,6 +74,9 @@ private:
     void Sync() const;
     // Brings every rect of the subtree to a known anchored position before geometry moves.
     static void SyncTree(const RectTransform& rect);
+    // Tells the toolkit behaviours of this rect, and of the rects below that stretch with it,
+    // that its size changed.
+    void NotifySizeChanged();
     template <class F>
     void ChangeGeometry(F&& change);
 

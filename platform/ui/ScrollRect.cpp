@@ -9,8 +9,10 @@
 #include "platform/core/Mathf.h"
 #include "platform/core/Time.h"
 #include "platform/ui/JsonFields.h"
+#include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
+#include "platform/ui/Scrollbar.h"
 
 namespace engine {
 namespace {
@@ -52,6 +54,129 @@ RectTransform* ScrollRect::viewRect() const {
     return dynamic_cast<RectTransform*>(transform());
 }
 
+Scrollbar* ScrollRect::horizontalScrollbar() const {
+    return bars_[0].get();
+}
+Scrollbar* ScrollRect::verticalScrollbar() const {
+    return bars_[1].get();
+}
+void ScrollRect::set_horizontalScrollbar(Scrollbar* bar) {
+    SetBar(0, bar);
+}
+void ScrollRect::set_verticalScrollbar(Scrollbar* bar) {
+    SetBar(1, bar);
+}
+
+void ScrollRect::SetBar(int axis, Scrollbar* bar) {
+    // The bar may outlive this view: its listener holds the view weakly and does nothing once
+    // the view is gone.
+    const std::weak_ptr<Object> self = weak_from_this();
+    const auto listener = Callback<void(float)>::FromFunctor(
+        [self, axis](float value) {
+            const auto view = self.lock();
+            if (view && !view->IsDestroyed()) {
+                static_cast<ScrollRect*>(view.get())->OnScrollbarValueChanged(axis, value);
+            }
+        },
+        reinterpret_cast<const char*>(this) + axis);  // one identity per axis
+    if (Scrollbar* old = bars_[axis].get()) {
+        old->onValueChanged()->RemoveListener(listener);
+    }
+    bars_[axis] = HandleOf(bar);
+    if (bar != nullptr) {
+        bar->onValueChanged()->AddListener(listener);
+    }
+    SetDirty();
+}
+
+void ScrollRect::set_horizontalScrollbarVisibility(ScrollbarVisibility value) {
+    visibility_[0] = value;
+    SetDirty();
+}
+void ScrollRect::set_verticalScrollbarVisibility(ScrollbarVisibility value) {
+    visibility_[1] = value;
+    SetDirty();
+}
+void ScrollRect::set_horizontalScrollbarSpacing(float value) {
+    bar_spacing_[0] = value;
+    SetDirty();
+}
+void ScrollRect::set_verticalScrollbarSpacing(float value) {
+    bar_spacing_[1] = value;
+    SetDirty();
+}
+
+bool ScrollRect::ScrollingNeeded(int axis) const {
+    return content_bounds_.size()[axis] > view_bounds_.size()[axis] + 0.01f;
+}
+
+bool ScrollRect::Expands(int axis) const {
+    const RectTransform* view = viewport_.get();
+    return bars_[axis].alive() && visibility_[axis] == ScrollbarVisibility::AutoHideAndExpandViewport &&
+           view != nullptr && view->parent() == transform();
+}
+
+void ScrollRect::UpdateScrollbars(const Vector2& offset) {
+    for (int axis = 0; axis < 2; ++axis) {
+        Scrollbar* bar = bars_[axis].get();
+        if (bar == nullptr) {
+            continue;
+        }
+        const float content = content_bounds_.size()[axis];
+        bar->set_size(content > 0.0f
+                          ? Mathf::Clamp01((view_bounds_.size()[axis] - std::fabs(offset[axis])) /
+                                           content)
+                          : 1.0f);
+        bar->SetValueWithoutNotify(axis == 0 ? horizontalNormalizedPosition()
+                                             : verticalNormalizedPosition());
+    }
+}
+
+void ScrollRect::UpdateScrollbarVisibility() {
+    for (int axis = 0; axis < 2; ++axis) {
+        Scrollbar* bar = bars_[axis].get();
+        SceneObject* object = bar ? bar->sceneObject() : nullptr;
+        if (object == nullptr) {
+            continue;
+        }
+        const bool show = visibility_[axis] == ScrollbarVisibility::Permanent || ScrollingNeeded(axis);
+        if (object->activeSelf() != show) {
+            object->SetActive(show);
+        }
+    }
+}
+
+void ScrollRect::SetLayoutHorizontal() {
+    RectTransform* view = viewport_.get();
+    if (view == nullptr || !(Expands(0) || Expands(1))) {
+        return;
+    }
+    view->set_anchorMin(Vector2::zero);
+    view->set_anchorMax(Vector2::one);
+    view->set_sizeDelta(Vector2::zero);
+    view->set_anchoredPosition(Vector2::zero);
+    auto refit = [&] {
+        if (RectTransform* content = content_.get()) {
+            LayoutRebuilder::ForceRebuildLayoutImmediate(content);
+        }
+        RefreshBounds();
+    };
+    refit();
+    auto barRect = [&](int axis) { return dynamic_cast<RectTransform*>(bars_[axis]->transform()); };
+    if (Expands(1) && ScrollingNeeded(1)) {
+        if (RectTransform* bar = barRect(1)) {
+            view->set_sizeDelta({-(bar->rect().width + bar_spacing_[1]), view->sizeDelta().y});
+            refit();
+        }
+    }
+    if (Expands(0) && ScrollingNeeded(0)) {
+        if (RectTransform* bar = barRect(0)) {
+            view->set_sizeDelta({view->sizeDelta().x, -(bar->rect().height + bar_spacing_[0])});
+            refit();
+        }
+    }
+}
+
 void ScrollRect::set_onValueChanged(std::shared_ptr<ScrollRectEvent> event) {
     if (!event) {
         throw ArgumentError("a scroll rect's value event cannot be null");
@@ -76,45 +201,44 @@ ScrollRect::Box ScrollRect::ContentBoundsInView() const {
     return box;
 }
 
-void ScrollRect::UpdateBounds() const {
-    const RectTransform* view = viewRect();
-    if (view == nullptr) {
-        return;
-    }
-    const Rect viewArea = view->rect();
-    view_bounds_ = {viewArea.min(), viewArea.max()};
-    content_bounds_ = ContentBoundsInView();
+// A content smaller than the view counts as view-sized, placed by its pivot.
+void ScrollRect::Adjust(Box& bounds) const {
     const RectTransform* content = content_.get();
     if (content == nullptr) {
         return;
     }
-    // A content smaller than the view counts as view-sized, placed by its pivot.
-    auto adjust = [&](Box& bounds) {
-        const Vector2 excess = view_bounds_.size() - bounds.size();
-        const Vector2 pivot = content->pivot();
-        for (int axis = 0; axis < 2; ++axis) {
-            if (excess[axis] > 0.0f) {
-                const float center = (bounds.min[axis] + bounds.max[axis]) * 0.5f -
-                                     excess[axis] * (pivot[axis] - 0.5f);
-                const float half = view_bounds_.size()[axis] * 0.5f;
-                bounds.min[axis] = center - half;
-                bounds.max[axis] = center + half;
-            }
+    const Vector2 excess = view_bounds_.size() - bounds.size();
+    const Vector2 pivot = content->pivot();
+    for (int axis = 0; axis < 2; ++axis) {
+        if (excess[axis] > 0.0f) {
+            const float center =
+                (bounds.min[axis] + bounds.max[axis]) * 0.5f - excess[axis] * (pivot[axis] - 0.5f);
+            const float half = view_bounds_.size()[axis] * 0.5f;
+            bounds.min[axis] = center - half;
+            bounds.max[axis] = center + half;
         }
-    };
-    adjust(content_bounds_);
+    }
+}
+
+// The content bounds as the movement rules see them (view bounds already taken).
+ScrollRect::Box ScrollRect::BoundsFor(const Box& raw) const {
+    Box bounds = raw;
+    if (content_.get() == nullptr) {
+        return bounds;
+    }
+    Adjust(bounds);
     if (movement_type_ != MovementType::Clamped) {
-        return;
+        return bounds;
     }
     // Clamped content never shows a gap at an edge: measure it where it would be held.
     Vector2 delta = Vector2::zero;
     for (int axis = 0; axis < 2; ++axis) {
-        if (view_bounds_.max[axis] > content_bounds_.max[axis]) {
-            delta[axis] = std::min(view_bounds_.min[axis] - content_bounds_.min[axis],
-                                   view_bounds_.max[axis] - content_bounds_.max[axis]);
-        } else if (view_bounds_.min[axis] < content_bounds_.min[axis]) {
-            delta[axis] = std::max(view_bounds_.min[axis] - content_bounds_.min[axis],
-                                   view_bounds_.max[axis] - content_bounds_.max[axis]);
+        if (view_bounds_.max[axis] > bounds.max[axis]) {
+            delta[axis] = std::min(view_bounds_.min[axis] - bounds.min[axis],
+                                   view_bounds_.max[axis] - bounds.max[axis]);
+        } else if (view_bounds_.min[axis] < bounds.min[axis]) {
+            delta[axis] = std::max(view_bounds_.min[axis] - bounds.min[axis],
+                                   view_bounds_.max[axis] - bounds.max[axis]);
         }
     }
     if (!horizontal_)
@@ -122,10 +246,36 @@ void ScrollRect::UpdateBounds() const {
     if (!vertical_)
         delta.y = 0.0f;
     if (delta.sqrMagnitude() > 1e-12f) {
-        content_bounds_.min += delta;
-        content_bounds_.max += delta;
-        adjust(content_bounds_);
+        bounds.min += delta;
+        bounds.max += delta;
+        Adjust(bounds);
     }
+    return bounds;
+}
+
+void ScrollRect::RefreshBounds() const {
+    const RectTransform* view = viewRect();
+    if (view == nullptr) {
+        return;
+    }
+    const Rect viewArea = view->rect();
+    view_bounds_ = {viewArea.min(), viewArea.max()};
+    content_bounds_ = BoundsFor(ContentBoundsInView());
+}
+
+void ScrollRect::UpdateBounds(bool updateItems) {
+    const RectTransform* view = viewRect();
+    if (view == nullptr) {
+        return;
+    }
+    const Rect viewArea = view->rect();
+    view_bounds_ = {viewArea.min(), viewArea.max()};
+    Box raw = ContentBoundsInView();
+    if (updateItems && content_.get() != nullptr && UpdateItems(view_bounds_, raw)) {
+        LayoutRebuilder::ForceRebuildLayoutImmediate(content_.get());
+        raw = ContentBoundsInView();
+    }
+    content_bounds_ = BoundsFor(raw);
 }
 
 Vector2 ScrollRect::CalculateOffset(const Vector2& delta) const {
@@ -161,7 +311,7 @@ Vector2 ScrollRect::CalculateOffset(const Vector2& delta) const {
 }
 
 float ScrollRect::horizontalNormalizedPosition() const {
-    UpdateBounds();
+    RefreshBounds();
     const float content = content_bounds_.size().x;
     const float view = view_bounds_.size().x;
     if (content <= view || Mathf::Approximately(content, view)) {
@@ -171,7 +321,7 @@ float ScrollRect::horizontalNormalizedPosition() const {
 }
 
 float ScrollRect::verticalNormalizedPosition() const {
-    UpdateBounds();
+    RefreshBounds();
     const float content = content_bounds_.size().y;
     const float view = view_bounds_.size().y;
     if (content <= view || Mathf::Approximately(content, view)) {
@@ -304,6 +454,10 @@ void ScrollRect::OnScroll(PointerEventData& eventData) {
 }
 
 void ScrollRect::LateUpdate() {
+    ScrollViewLateUpdate();
+}
+
+void ScrollRect::ScrollViewLateUpdate() {
     RectTransform* content = content_.get();
     if (content == nullptr) {
         return;
@@ -344,10 +498,12 @@ void ScrollRect::LateUpdate() {
     }
     if (!(view_bounds_ == prev_view_bounds_) || !(content_bounds_ == prev_content_bounds_) ||
         content->anchoredPosition() != prev_position_) {
+        UpdateScrollbars(offset);
         const auto event = on_value_changed_;
         event->Invoke(normalizedPosition());
         UpdatePrevData();
     }
+    UpdateScrollbarVisibility();
     scrolling_ = false;
 }
 
@@ -359,12 +515,50 @@ void ScrollRect::UpdatePrevData() {
     prev_content_bounds_ = content_bounds_;
 }
 
+void ScrollRect::Rebuild(CanvasUpdate executing) {
+    // The previous data stay: a move made before the rebuild is still reported by the next
+    // late update.
+    if (executing == CanvasUpdate::PostLayout) {
+        UpdateBounds(false);
+        UpdateScrollbars(Vector2::zero);
+    }
+}
+
+void ScrollRect::SetLayoutVertical() {
+    RefreshBounds();
+    // A bar stretched along its axis stops short of the other bar while that one is shown.
+    for (int axis = 0; axis < 2; ++axis) {
+        const int other = 1 - axis;
+        Scrollbar* bar = bars_[axis].get();
+        Scrollbar* otherBar = bars_[other].get();
+        auto* rect = bar ? dynamic_cast<RectTransform*>(bar->transform()) : nullptr;
+        auto* otherRect = otherBar ? dynamic_cast<RectTransform*>(otherBar->transform()) : nullptr;
+        if (rect == nullptr || otherRect == nullptr || !Expands(other)) {
+            continue;
+        }
+        Vector2 size = rect->sizeDelta();
+        const float room = other == 1 ? otherRect->rect().width : otherRect->rect().height;
+        size[axis] = ScrollingNeeded(other) ? -(room + bar_spacing_[other]) : 0.0f;
+        rect->set_sizeDelta(size);
+    }
+}
+
+void ScrollRect::SetDirty() {
+    if (IsActive()) {
+        LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
+    }
+}
+
 void ScrollRect::OnEnable() {
-    UpdateBounds();
+    CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(this);
+    UpdateBounds(false);
     UpdatePrevData();
+    SetDirty();
 }
 
 void ScrollRect::OnDisable() {
+    CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(this);
+    LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
     dragging_ = false;
     scrolling_ = false;
     velocity_ = Vector2::zero;
@@ -381,6 +575,15 @@ void ScrollRect::LoadFields(const nlohmann::json& fields) {
     ui_detail::ReadFloat(fields, "scrollSensitivity", scroll_sensitivity_);
     ui_detail::ReadReference(fields, "content", content_);
     ui_detail::ReadReference(fields, "viewport", viewport_);
+    Handle<Scrollbar> bars[2] = {bars_[0], bars_[1]};
+    ui_detail::ReadReference(fields, "horizontalScrollbar", bars[0]);
+    ui_detail::ReadReference(fields, "verticalScrollbar", bars[1]);
+    ui_detail::ReadEnum(fields, "horizontalScrollbarVisibility", 3, visibility_[0]);
+    ui_detail::ReadEnum(fields, "verticalScrollbarVisibility", 3, visibility_[1]);
+    ui_detail::ReadFloat(fields, "horizontalScrollbarSpacing", bar_spacing_[0]);
+    ui_detail::ReadFloat(fields, "verticalScrollbarSpacing", bar_spacing_[1]);
+    SetBar(0, bars[0].get());
+    SetBar(1, bars[1].get());
 }
 
 nlohmann::json ScrollRect::SaveFields() const {
@@ -392,7 +595,13 @@ nlohmann::json ScrollRect::SaveFields() const {
             {"elasticity", elasticity_},
             {"inertia", inertia_},
             {"decelerationRate", deceleration_rate_},
-            {"scrollSensitivity", scroll_sensitivity_}};
+            {"scrollSensitivity", scroll_sensitivity_},
+            {"horizontalScrollbar", ui_detail::Reference(bars_[0].get())},
+            {"verticalScrollbar", ui_detail::Reference(bars_[1].get())},
+            {"horizontalScrollbarVisibility", static_cast<int>(visibility_[0])},
+            {"verticalScrollbarVisibility", static_cast<int>(visibility_[1])},
+            {"horizontalScrollbarSpacing", bar_spacing_[0]},
+            {"verticalScrollbarSpacing", bar_spacing_[1]}};
 }
 
 }  // namespace engine

@@ -8,20 +8,10 @@
 
 #include "platform/ui/Font.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/TextAnchor.h"
 
 namespace engine {
 
-enum class TextAnchor {
-    UpperLeft = 0,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight,
-};
 enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
 enum class VerticalWrapMode { Truncate = 0, Overflow = 1 };
 

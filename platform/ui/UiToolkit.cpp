@@ -9,8 +9,11 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/LayoutElement.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
@@ -45,6 +48,10 @@ void UiToolkit::RegisterComponents() {
     ComponentRegistry::Register<EventSystem>("EventSystem");
     ComponentRegistry::Register<StandaloneInputModule>("StandaloneInputModule");
     ComponentRegistry::Register<EventTrigger>("EventTrigger");
+    ComponentRegistry::Register<LayoutElement>("LayoutElement");
+    ComponentRegistry::Register<HorizontalLayoutGroup>("HorizontalLayoutGroup");
+    ComponentRegistry::Register<VerticalLayoutGroup>("VerticalLayoutGroup");
+    ComponentRegistry::Register<GridLayoutGroup>("GridLayoutGroup");
 }
 
 void UiToolkit::InstallFrameSystems() {

@@ -7,6 +7,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/Scrollbar.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextMetrics.h"
@@ -188,6 +189,31 @@ TEST_F(ScrollRectTest, DragMovesTheContentAndClampsAtTheEnd) {
     StepFrame();
     EXPECT_NEAR(scroll_->verticalNormalizedPosition(), 0.0f, 1e-5f);
     EXPECT_FALSE(changes_.calls.empty());
+}
+
+// The bar shows the view's share of the content and the position; moving it moves the content;
+// with AutoHide it goes while there is nothing to scroll.
+TEST_F(ScrollRectTest, VerticalBarFollowsAndDrivesTheContent) {
+    auto* bar = MakeRect<Scrollbar>("Bar", canvas_->transform(), {20, 100});
+    bar->set_direction(Scrollbar::Direction::BottomToTop);
+    scroll_->set_verticalScrollbar(bar);
+    scroll_->set_verticalScrollbarVisibility(ScrollRect::ScrollbarVisibility::AutoHide);
+    StepFrame();
+    EXPECT_NEAR(bar->size(), 0.25f, 1e-5f);
+    EXPECT_NEAR(bar->value(), 1.0f, 1e-5f);
+
+    bar->set_value(0.0f);
+    EXPECT_NEAR(content_->anchoredPosition().y, 300.0f, 1e-3f);
+    StepFrame();
+    EXPECT_NEAR(bar->value(), 0.0f, 1e-5f);
+    EXPECT_TRUE(bar->sceneObject()->activeSelf());
+
+    content_->set_sizeDelta({0, 50});
+    StepFrame();
+    EXPECT_FALSE(bar->sceneObject()->activeSelf()) << "nothing to scroll";
+    Object::DestroyImmediate(scroll_);
+    bar->sceneObject()->SetActive(true);
+    bar->set_value(0.5f);  // the view is gone: its listener does nothing
 }
 
 TEST_F(ControlsTest, InputFieldLimitsValidatesAndShowsItsText) {

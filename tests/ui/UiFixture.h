@@ -18,8 +18,10 @@
 #include "platform/device/Screen.h"
 #include "platform/middleware/tween/Tween.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasUpdateRegistry.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/StandaloneInputModule.h"
 #include "platform/ui/UiToolkit.h"
@@ -35,6 +37,8 @@ protected:
         Runtime::Reset();
         Input::Reset();
         middleware::tween::Tween::Reset();
+        LayoutRebuilder::Reset();
+        CanvasUpdateRegistry::Reset();
         Screen::Configure(kWidth, kHeight, ScreenOrientation::LandscapeLeft, 160.0f);
         UiToolkit::InstallFrameSystems();
         middleware::tween::Tween::Install();
@@ -47,6 +51,8 @@ protected:
     }
     void TearDown() override {
         Runtime::Reset();
+        LayoutRebuilder::Reset();
+        CanvasUpdateRegistry::Reset();
         Input::Reset();
         middleware::tween::Tween::Reset();
         Log::SetWriter({});
