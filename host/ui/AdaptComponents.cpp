@@ -1,0 +1,17 @@
+#include "host/ui/AdaptComponents.h"
+
+#include "host/ui/AutoScaleWithScreen.h"
+#include "host/ui/AutoSpacingHLayout.h"
+#include "host/ui/NotchAdapt.h"
+#include "host/ui/NotchCanvasAdapt.h"
+
+namespace adapt_components {
+
+void Register() {
+    NotchAdapt::Register();
+    NotchCanvasAdapt::Register();
+    AutoScaleWithScreen::Register();
+    AutoSpacingHLayout::Register();
+}
+
+}  // namespace adapt_components
