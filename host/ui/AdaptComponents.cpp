@@ -4,6 +4,7 @@
 #include "host/ui/AutoSpacingHLayout.h"
 #include "host/ui/NotchAdapt.h"
 #include "host/ui/NotchCanvasAdapt.h"
+#include "host/ui/PaintingScaler.h"
 
 namespace adapt_components {
 
@@ -12,6 +13,7 @@ void Register() {
     NotchCanvasAdapt::Register();
     AutoScaleWithScreen::Register();
     AutoSpacingHLayout::Register();
+    PaintingScaler::Register();
 }
 
 }  // namespace adapt_components
