@@ -1,6 +1,7 @@
 #include "host/ui/AdaptComponents.h"
 
 #include "host/ui/AutoScaleWithScreen.h"
+#include "host/ui/BaseUIBlur.h"
 #include "host/ui/AutoSpacingHLayout.h"
 #include "host/ui/NotchAdapt.h"
 #include "host/ui/NotchCanvasAdapt.h"
@@ -14,6 +15,7 @@ void Register() {
     AutoScaleWithScreen::Register();
     AutoSpacingHLayout::Register();
     PaintingScaler::Register();
+    UIPartialBlur::Register();
 }
 
 }  // namespace adapt_components
