@@ -1,8 +1,8 @@
 #include "host/ui/AdaptComponents.h"
 
 #include "host/ui/AutoScaleWithScreen.h"
-#include "host/ui/BaseUIBlur.h"
 #include "host/ui/AutoSpacingHLayout.h"
+#include "host/ui/BaseUIBlur.h"
 #include "host/ui/NotchAdapt.h"
 #include "host/ui/NotchCanvasAdapt.h"
 #include "host/ui/PaintingScaler.h"

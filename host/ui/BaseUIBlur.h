@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "host/render/hotupdate/IBaseUIBlur.h"
-#include "platform/core/Component.h"
 #include "platform/assets/Shader.h"
+#include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/render/Camera.h"
 

@@ -47,8 +47,8 @@ RectTransform* PaintingScaler::area() {
 engine::AspectRatioFitter* PaintingScaler::fitter() {
     if (!m_Fitter.alive()) {
         engine::SceneObject* object = sceneObject();
-        m_Fitter = engine::HandleOf(object ? object->GetComponent<engine::AspectRatioFitter>()
-                                           : nullptr);
+        m_Fitter =
+            engine::HandleOf(object ? object->GetComponent<engine::AspectRatioFitter>() : nullptr);
     }
     return m_Fitter.get();
 }
@@ -135,10 +135,10 @@ void PaintingScaler::UpdatePaintings() {
                 dynamic_cast<RectTransform*>(painting->Find(kFramePath + m_targetFrameName));
             if (frame != nullptr) {
                 const Vector2 size = frame->rect().size();
-                const Vector2 corner = frame->anchoredPosition() +
-                                       Vector2(own.width * frame->anchorMin().x,
-                                               own.height * frame->anchorMin().y) -
-                                       size / 2.0f;
+                const Vector2 corner =
+                    frame->anchoredPosition() +
+                    Vector2(own.width * frame->anchorMin().x, own.height * frame->anchorMin().y) -
+                    size / 2.0f;
                 to = Rect(corner, size);
             }
         }

@@ -93,12 +93,28 @@ TEST_F(ScreenAdaptTest, PanelFitsAndBackgroundsCoverTheParent) {
         bool fitted;
     };
     const Case cases[] = {
-        {"2.3:1 parent, 16:9 sprite", {2300, 1000}, 1600, 900, {2000, 1000}, {2300, 1293.75f}, true},
+        {"2.3:1 parent, 16:9 sprite",
+         {2300, 1000},
+         1600,
+         900,
+         {2000, 1000},
+         {2300, 1293.75f},
+         true},
         {"2.3:1 parent, no image", {2300, 1000}, -1, -1, {2000, 1000}, {2300, 1293.75f}, true},
-        {"2.3:1 parent, image without sprite", {2300, 1000}, 0, 0, {2000, 1000}, {2300, 1293.75f},
+        {"2.3:1 parent, image without sprite",
+         {2300, 1000},
+         0,
+         0,
+         {2000, 1000},
+         {2300, 1293.75f},
          true},
         {"2.3:1 parent, 4:3 sprite", {2300, 1000}, 400, 300, {2000, 1000}, {2300, 1725}, true},
-        {"1.6:1 parent, 16:9 sprite", {1600, 1000}, 1600, 900, {1600, 1000}, {1777.78f, 1000},
+        {"1.6:1 parent, 16:9 sprite",
+         {1600, 1000},
+         1600,
+         900,
+         {1600, 1000},
+         {1777.78f, 1000},
          false},
         {"exactly 2:1", {2000, 1000}, 1600, 900, {2000, 1000}, {2000, 1125}, false},
     };
@@ -165,8 +181,8 @@ TEST_F(ScreenAdaptTest, DisablingEitherAdapterFillsTheParent) {
     auto* canvasAdapt = canvasObject->AddComponent<NotchCanvasAdapt>();
     ExpectSize(RectOf(*notch), {2000, 1000}, "fitted notch panel");
     ExpectSize(RectOf(*canvasAdapt), {1777.78f, 1000}, "fitted canvas panel");
-    for (engine::Component* adapter : {static_cast<engine::Component*>(notch),
-                                       static_cast<engine::Component*>(canvasAdapt)}) {
+    for (engine::Component* adapter :
+         {static_cast<engine::Component*>(notch), static_cast<engine::Component*>(canvasAdapt)}) {
         adapter->set_enabled(false);
         EXPECT_FALSE(adapter->sceneObject()->GetComponent<AspectRatioFitter>()->enabled());
         ExpectSize(RectOf(*adapter), {2300, 1000}, "disabled adapter");
@@ -220,7 +236,8 @@ TEST_F(ScreenAdaptTest, RefusedRatioIsLoggedOnceAndLeavesTheFittedPanel) {
 
 TEST_F(ScreenAdaptTest, CanvasAdapterFollowsTheSharedRatio) {
     RectTransform* parent = Parent({2400, 1080});
-    auto* adapt = MakeRect("Canvas", parent, {10, 10})->sceneObject()->AddComponent<NotchCanvasAdapt>();
+    auto* adapt =
+        MakeRect("Canvas", parent, {10, 10})->sceneObject()->AddComponent<NotchCanvasAdapt>();
     ExpectSize(RectOf(*adapt), {1920, 1080}, "16:9 at enable");
     NotchCanvasAdapt::CheckNotchRatio = 2400.0f / 1080.0f;
     StepFrame();
