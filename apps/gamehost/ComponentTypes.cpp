@@ -30,6 +30,7 @@
 #include "host/shell/scenes/SceneOpMgr.h"
 #include "host/shell/debug/ShowFps.h"
 #include "host/shell/web/WWWLoader.h"
+#include "host/ui/AdaptComponents.h"
 #include "host/ui/BlurOptimized.h"
 #include "host/ui/CircleList.h"
 #include "host/ui/EnhancelScrollView.h"
@@ -88,6 +89,7 @@ void RegisterComponentTypes() {
     WWWLoader::Register();
     SplashPanel::Register();
     BlurOptimized::Register();
+    adapt_components::Register();
     EventTriggerListener::Register();
     GlobalClickEventMgr::Register();
     LScrollRect::Register();

@@ -24,6 +24,7 @@
 #include "host/bindings/toolkit/LayoutWraps.h"
 #include "host/bindings/toolkit/ScrollbarWraps.h"
 #include "host/bindings/toolkit/ToolkitWraps.h"
+#include "host/bindings/ui/AdaptWraps.h"
 #include "host/bindings/ui/CarouselWraps.h"
 #include "host/bindings/ui/InputWraps.h"
 #include "host/bindings/ui/PagedWraps.h"
@@ -121,11 +122,13 @@ const BindStep kPass[] = {
     Wrap(&ResourceMgrWrap::Register),
     Wrap(&ModelDragWrap::Register),
     Wrap(&MultiTouchZoomWrap::Register),
+    Wrap(&PaintingScalerWrap::Register),
     Wrap(&HorizontalScrollSnapWrap::Register),
     Wrap(&ZoomWrap::Register),
     Wrap(&PinchZoomWrap::Register),
     Wrap(&CircleListWrap::Register),
     Wrap(&FileToolWrap::Register),
+    Wrap(&UIPartialBlurWrap::Register),
     Wrap(&EnhanceItemWrap::Register),
     Wrap(&EnhancelScrollViewWrap::Register),
     Wrap(&FScrollPageWrap::Register),
@@ -147,6 +150,7 @@ const BindStep kPass[] = {
     Wrap(&WebCamWrap::Register),
     Wrap(&GravitySensorWrap::Register),
     Wrap(&BulletinBoardMgrWrap::Register),
+    Wrap(&NotchAdaptWrap::Register),
     Wrap(&PermissionMgrWrap::Register),
     Wrap(&GlobalClickEventMgrWrap::Register),
     Wrap(&ConnectionWrap::Register),
@@ -162,6 +166,7 @@ const BindStep kPass[] = {
     Wrap(&AutoRegisterPhysics2DItemWrap::Register),
     Wrap(&VibrateMgrWrap::Register),
     Wrap(&SmoothRotateObjectWrap::Register),
+    Wrap(&BaseUIBlurWrap::Register),
     Wrap(&BaseResourceMgrWrap::Register),
     Wrap(&VorrentaSdkMgrWrap::Register),
     Wrap(&HeskUSSdkMgrWrap::Register),
@@ -635,6 +640,11 @@ const BindStep kPass[] = {
     Open("DebugMgr"),
     Wrap(&DebugMgr_ProtoInfoWrap::Register),
     Wrap(&DebugMgr_ProtoResendEventWrap::Register),
+    Close(),
+    Open("StandardAssets"),
+    Open("ImageEffects"),
+    Wrap(&StandardAssets_ImageEffects_BlurOptimizedWrap::Register),
+    Close(),
     Close(),
     Open("UIEventTrigger"),
     Close(),

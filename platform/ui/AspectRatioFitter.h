@@ -1,15 +1,16 @@
 // Keeps a rect at a width-to-height ratio: one side follows the other, or the rect fits inside
 // (or covers) its parent. Applied when enabled, when its settings change and by every canvas
-// update, parents before children.
+// update, parents before children, and by the layout pass as a controller of its own rect.
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/ui/LayoutInterfaces.h"
 
 namespace engine {
 
 class RectTransform;
 
-class AspectRatioFitter : public Component {
+class AspectRatioFitter : public Component, public ILayoutSelfController {
 public:
     enum class AspectMode {
         None = 0,
@@ -25,8 +26,9 @@ public:
     // Throws ArgumentError unless positive and finite.
     void set_aspectRatio(float ratio);
 
-    void SetLayoutHorizontal() { Apply(); }
-    void SetLayoutVertical() { Apply(); }
+    // A controller of the layout pass: it sizes its own rect before the groups of its object.
+    void SetLayoutHorizontal() override { Apply(); }
+    void SetLayoutVertical() override { Apply(); }
     // Sets the rect from the mode and the ratio.
     void Apply();
     // Every enabled fitter, parents before children.

@@ -248,6 +248,32 @@ TEST_F(CameraMgrTest, NotchAdaptersAreToldLateInTheFrame) {
     EXPECT_EQ(NotchAdapt::UpdateAllowed, 0);  // nothing new to tell
 }
 
+TEST_F(CameraMgrTest, NotchAdaptersFitTheNewScreenInTheNextFrame) {
+    NotchAdapt::CheckNotchRatio = 2.0f;
+    Start(2400, 1080);
+    auto screenObject = engine::SceneObject::Create("Screen");
+    auto* screen = screenObject->AddComponent<RectTransform>();
+    screen->set_sizeDelta({2400, 1080});
+    auto panel = [&](const char* name) {
+        auto object = engine::SceneObject::Create(name);
+        auto* rect = object->AddComponent<RectTransform>();
+        rect->SetParent(screen, false);
+        return rect;
+    };
+    RectTransform* canvasPanel = panel("CanvasPanel");
+    canvasPanel->sceneObject()->AddComponent<NotchCanvasAdapt>();
+    RectTransform* notchPanel = panel("NotchPanel");
+    notchPanel->sceneObject()->AddComponent<NotchAdapt>();
+    Frame();
+    EXPECT_FLOAT_EQ(NotchCanvasAdapt::CheckNotchRatio, 2.2222223f);
+    Frame();
+    EXPECT_NEAR(canvasPanel->rect().width, 2400.0f, 0.01f);
+    EXPECT_NEAR(canvasPanel->rect().height, 1080.0f, 0.01f);
+    EXPECT_NEAR(notchPanel->rect().width, 2160.0f, 0.01f);
+    EXPECT_NEAR(notchPanel->rect().height, 1080.0f, 0.01f);
+    EXPECT_EQ(NotchAdapt::UpdateAllowed, 0);
+}
+
 TEST_F(CameraMgrTest, RotationReadaptsOnlyInAutomaticMode) {
     for (bool automatic : {true, false}) {
         SCOPED_TRACE(automatic ? "automatic" : "manual");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Errors.h"
+#include "platform/core/GetOrAddComponent.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/Vector3.h"
@@ -66,10 +67,7 @@ private:
 template <class T>
 T* ComponentUtility::GetOrAddComponent(engine::SceneObject* object) {
     Require(object);
-    if (T* found = object->GetComponent<T>()) {
-        return found;
-    }
-    return object->AddComponent<T>();
+    return engine::GetOrAddComponent<T>(*object);
 }
 
 template <class T>
