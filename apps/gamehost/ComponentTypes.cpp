@@ -31,6 +31,10 @@
 #include "host/shell/debug/ShowFps.h"
 #include "host/shell/web/WWWLoader.h"
 #include "host/ui/AdaptComponents.h"
+#include "host/present/SkeletonAnim.h"
+#include "host/ui/controls/ExtendedControls.h"
+#include "host/ui/marquee/ScrollText.h"
+#include "host/ui/press/PressTriggers.h"
 #include "host/ui/BlurOptimized.h"
 #include "host/ui/CircleList.h"
 #include "host/ui/EnhancelScrollView.h"
@@ -102,6 +106,12 @@ void RegisterComponentTypes() {
     FSView::Register();
     FSCell::Register();
     FSScene::Register();
+    // The marquee text, the press triggers, the extended controls and the skeletal-character
+    // presence.
+    ScrollText::Register();
+    press_triggers::RegisterComponents();
+    extended_controls::RegisterComponents();
+    SkeletonAnim::Register();
     engine::ComponentRegistry::Register<GameMain>(GameMain::kTypeName);
     engine::ComponentRegistry::Register<DramselSdkCallback>("DramselSdkCallback");
     engine::ComponentRegistry::Register<VorrentaCallBackListerner>("VorrentaCallBackListerner");

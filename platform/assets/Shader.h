@@ -1,56 +1,11 @@
-// Shader and material assets as bundles hold them: a shader is known by its name (for example
-// "Custom/Standard"); a material names its shader and carries its property values.
+// Shader and material assets as bundles hold them (the classes live with the renderers, which
+// carry materials); here their asset types.
 #pragma once
 
-#include <memory>
-#include <nlohmann/json.hpp>
-#include <string>
-
 #include "platform/assets/AssetType.h"
-#include "platform/core/Object.h"
-#include "platform/core/Vector2.h"
+#include "platform/render/Material.h"
 
 namespace engine {
-
-class Shader : public Object {
-public:
-    explicit Shader(std::string shaderName, nlohmann::json properties = nlohmann::json::object())
-        : Object(std::move(shaderName)), properties_(std::move(properties)) {}
-    // The declared properties and their defaults, as the shader file lists them.
-    const nlohmann::json& properties() const { return properties_; }
-
-private:
-    nlohmann::json properties_;
-};
-
-class Material : public Object {
-public:
-    Material(std::string shaderName, std::shared_ptr<Shader> shader, nlohmann::json properties)
-        : shaderName_(std::move(shaderName)),
-          shader_(std::move(shader)),
-          properties_(std::move(properties)) {}
-    const std::string& shaderName() const { return shaderName_; }
-    // The shader asset of the same bundle with that name, or null when the bundle holds none.
-    const std::shared_ptr<Shader>& shader() const { return shader_; }
-    const nlohmann::json& properties() const { return properties_; }
-
-    // The main texture and its scale and offset, as code sets them at run time (any texture
-    // object; none at first).
-    Object* mainTexture() const { return mainTexture_.get(); }
-    void set_mainTexture(Handle<Object> texture) { mainTexture_ = std::move(texture); }
-    const Vector2& mainTextureScale() const { return mainTextureScale_; }
-    void set_mainTextureScale(const Vector2& scale) { mainTextureScale_ = scale; }
-    const Vector2& mainTextureOffset() const { return mainTextureOffset_; }
-    void set_mainTextureOffset(const Vector2& offset) { mainTextureOffset_ = offset; }
-
-private:
-    std::string shaderName_;
-    std::shared_ptr<Shader> shader_;
-    nlohmann::json properties_;
-    Handle<Object> mainTexture_;
-    Vector2 mainTextureScale_{1.0f, 1.0f};
-    Vector2 mainTextureOffset_{0.0f, 0.0f};
-};
 
 template <>
 struct AssetTypeOf<Shader> {

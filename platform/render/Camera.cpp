@@ -2,6 +2,8 @@
 // cameras join it in OnEnable and leave in OnDisable or their destructor).
 #include "platform/render/Camera.h"
 
+#include "platform/render/RenderTexture.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -112,6 +114,9 @@ void Camera::OnDisable() {
 
 Vector2 Camera::TargetSize() const {
     if (auto* texture = dynamic_cast<Texture2D*>(target_texture_.get())) {
+        return {static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+    }
+    if (auto* texture = dynamic_cast<RenderTexture*>(target_texture_.get())) {
         return {static_cast<float>(texture->width()), static_cast<float>(texture->height())};
     }
     return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};

@@ -76,6 +76,9 @@ public:
     void set_cullingMask(int32_t value) { culling_mask_ = value; }
     float depth() const { return depth_; }
     void set_depth(float value) { depth_ = value; }
+    // Whether hidden objects are culled before drawing; on by default.
+    bool useOcclusionCulling() const { return occlusion_culling_; }
+    void set_useOcclusionCulling(bool value) { occlusion_culling_ = value; }
 
     // The texture the camera draws into instead of the screen; its size (when it is a
     // Texture2D) replaces the screen's for pixelRect.
@@ -108,7 +111,7 @@ public:
     nlohmann::json SaveFields() const override;
 
 private:
-    // Width and height of the target in pixels.
+    // Width and height of the target in pixels (a Texture2D or RenderTexture target, else the screen).
     Vector2 TargetSize() const;
     // The transform's position and rotation.
     Matrix4x4 Placement() const;
@@ -124,6 +127,7 @@ private:
     CameraClearFlags clear_flags_ = CameraClearFlags::Skybox;
     Color background_{0.19215687f, 0.3019608f, 0.4745098f, 0.0f};
     int32_t culling_mask_ = -1;
+    bool occlusion_culling_ = true;
     float depth_ = 0.0f;
     Handle<Object> target_texture_;
 };

@@ -1,5 +1,5 @@
 // A particle system reduced to its main module's settings, so that callers can set them by name
-// and read them back. Curve-valued settings hold a constant curve.
+// and read them back. Curve-valued settings hold a constant curve. Play state only, no simulation.
 #pragma once
 
 #include <functional>
@@ -41,7 +41,22 @@ public:
     MainModule& main() { return main_; }
     const MainModule& main() const { return main_; }
 
+    // Play and pause of this system alone (child systems are not touched). A new system
+    // plays.
+    void Play() { playing_ = true; paused_ = false; }
+    void Pause() {
+        if (playing_) {
+            playing_ = false;
+            paused_ = true;
+        }
+    }
+    void Stop() { playing_ = false; paused_ = false; }
+    bool isPlaying() const { return playing_; }
+    bool isPaused() const { return paused_; }
+
 private:
+    bool playing_ = true;
+    bool paused_ = false;
     MainModule main_;
 };
 

@@ -1,13 +1,35 @@
-//  Only identity and the destroyed test so far; the code that drives it completes this class.
+// A texture that cameras draw into: its size, depth-buffer bits and colour format. No pixels are
+// kept (nothing is drawn on this platform).
 #pragma once
+
+#include <cstdint>
 
 #include "platform/core/Object.h"
 
 namespace engine {
 
+enum class RenderTextureFormat : int32_t { ARGB32 = 0, Depth = 1, ARGBHalf = 2 };
+
 class RenderTexture : public engine::Object {
 public:
     using engine::Object::Object;
+    // Negative sizes count as 0.
+    RenderTexture(int32_t width, int32_t height, int32_t depth,
+                  RenderTextureFormat format = RenderTextureFormat::ARGB32)
+        : width_(width < 0 ? 0 : width), height_(height < 0 ? 0 : height), depth_(depth),
+          format_(format) {}
+
+    int32_t width() const { return width_; }
+    int32_t height() const { return height_; }
+    // Bits of the depth buffer: 0 for none.
+    int32_t depth() const { return depth_; }
+    RenderTextureFormat format() const { return format_; }
+
+private:
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    int32_t depth_ = 0;
+    RenderTextureFormat format_ = RenderTextureFormat::ARGB32;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Errors.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/render/Texture2D.h"
 #include "platform/ui/JsonFields.h"
 #include "platform/ui/RectTransform.h"
@@ -136,6 +137,10 @@ void RawImage::set_uvRect(const Rect& rect) {
 }
 
 Vector2 RawImage::nativeSize() const {
+    if (const auto* target = dynamic_cast<const RenderTexture*>(texture_.get())) {
+        return {static_cast<float>(target->width()) * uv_rect_.width,
+                static_cast<float>(target->height()) * uv_rect_.height};
+    }
     const auto* texture = dynamic_cast<const Texture2D*>(texture_.get());
     if (texture == nullptr) {
         return Vector2::zero;

@@ -67,7 +67,7 @@ private:
 // A picture element showing a whole texture (or a part of it given by uvRect).
 class RawImage : public Graphic {
 public:
-    // Any texture object; its native size is known when it is a Texture2D.
+    // Any texture object; its native size is known when it is a Texture2D or a RenderTexture.
     Object* texture() const { return texture_.get(); }
     void set_texture(Handle<Object> texture);
     const Rect& uvRect() const { return uv_rect_; }

@@ -82,6 +82,8 @@ TEST_F(ShaderCacheTest, FirstShaderOfANameStaysAndNamesAreWrittenInCachingOrder)
     Load("shaders/extra", true, true);
     EXPECT_EQ(Version(mgr->GetShader("Custom/Standard")), 1);
     EXPECT_EQ(Version(mgr->GetShader("Custom/Water")), 2);
+    EXPECT_EQ(engine::Shader::Find("Custom/Standard"), mgr->GetShader("Custom/Standard"))
+        << "cached shaders are found by name";
     EXPECT_EQ(mgr->GetShader("standard"), nullptr) << "shaders are cached by object name";
     EXPECT_EQ(mgr->GetShader("notes"), nullptr);
     EXPECT_EQ(Count("shaders/base"), 1);

@@ -47,6 +47,8 @@ void ResourceMgr::CacheShaders(const std::vector<Asset>& assets) {
         auto shader = std::dynamic_pointer_cast<engine::Shader>(asset);
         if (shader && _shaderCached.emplace(shader->name(), shader).second) {
             shaderOrder_.push_back(shader->name());
+            // Materials made at run time find the shader by name (Shader::Find).
+            engine::Shader::Register(shader);
         }
     }
 }

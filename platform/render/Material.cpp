@@ -1,0 +1,60 @@
+#include "platform/render/Material.h"
+
+#include <unordered_map>
+
+namespace engine {
+namespace {
+
+std::unordered_map<std::string, std::shared_ptr<Shader>>& Registered() {
+    static std::unordered_map<std::string, std::shared_ptr<Shader>> shaders;
+    return shaders;
+}
+
+}  // namespace
+
+std::shared_ptr<Shader> Shader::Find(const std::string& name) {
+    auto found = Registered().find(name);
+    return found == Registered().end() ? nullptr : found->second;
+}
+
+void Shader::Register(std::shared_ptr<Shader> shader) {
+    if (shader != nullptr) {
+        Registered()[shader->name()] = std::move(shader);
+    }
+}
+
+void Shader::ClearRegistered() { Registered().clear(); }
+
+Material::Material(std::shared_ptr<Shader> shader)
+    : Object(shader != nullptr ? shader->name() : std::string()),
+      shaderName_(shader != nullptr ? shader->name() : std::string()),
+      shader_(std::move(shader)),
+      properties_(nlohmann::json::object()) {}
+
+Color Material::GetColor(const std::string& name) const {
+    auto found = colors_.find(name);
+    return found == colors_.end() ? Color{0.0f, 0.0f, 0.0f, 0.0f} : found->second;
+}
+
+float Material::GetFloat(const std::string& name) const {
+    auto found = floats_.find(name);
+    return found == floats_.end() ? 0.0f : found->second;
+}
+
+void Material::SetTexture(const std::string& name, Handle<Object> texture) {
+    if (name == "_MainTex") {
+        mainTexture_ = std::move(texture);
+        return;
+    }
+    textures_[name] = std::move(texture);
+}
+
+Object* Material::GetTexture(const std::string& name) const {
+    if (name == "_MainTex") {
+        return mainTexture_.get();
+    }
+    auto found = textures_.find(name);
+    return found == textures_.end() ? nullptr : found->second.get();
+}
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+// Shaders and materials: a shader is known by its name (for example "Custom/Standard"); a
+// material names its shader and carries its property values.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/core/Color.h"
+#include "platform/core/Object.h"
+#include "platform/core/Vector2.h"
+
+namespace engine {
+
+class Shader : public Object {
+public:
+    explicit Shader(std::string shaderName, nlohmann::json properties = nlohmann::json::object())
+        : Object(std::move(shaderName)), properties_(std::move(properties)) {}
+    // The declared properties and their defaults, as the shader file lists them.
+    const nlohmann::json& properties() const { return properties_; }
+
+    // The shader registered under this name (by a loaded bundle or a test), or null.
+    static std::shared_ptr<Shader> Find(const std::string& name);
+    // Registers a shader under its name, replacing one of that name; a null shader is ignored.
+    static void Register(std::shared_ptr<Shader> shader);
+    static void ClearRegistered();
+
+private:
+    nlohmann::json properties_;
+};
+
+class Material : public Object {
+public:
+    Material(std::string shaderName, std::shared_ptr<Shader> shader, nlohmann::json properties)
+        : shaderName_(std::move(shaderName)),
+          shader_(std::move(shader)),
+          properties_(std::move(properties)) {}
+    // A material of the shader, named after it, with no property values set yet.
+    explicit Material(std::shared_ptr<Shader> shader);
+    const std::string& shaderName() const { return shaderName_; }
+    // The shader asset of the same bundle with that name, or null when the bundle holds none.
+    const std::shared_ptr<Shader>& shader() const { return shader_; }
+    const nlohmann::json& properties() const { return properties_; }
+
+    // The main texture and its scale and offset, as code sets them at run time (any texture
+    // object; none at first).
+    Object* mainTexture() const { return mainTexture_.get(); }
+    void set_mainTexture(Handle<Object> texture) { mainTexture_ = std::move(texture); }
+    const Vector2& mainTextureScale() const { return mainTextureScale_; }
+    void set_mainTextureScale(const Vector2& scale) { mainTextureScale_ = scale; }
+    const Vector2& mainTextureOffset() const { return mainTextureOffset_; }
+    void set_mainTextureOffset(const Vector2& offset) { mainTextureOffset_ = offset; }
+
+    // Property values set at run time, by property name ("_Color", "_GrayScale", ...).
+    void SetColor(const std::string& name, const Color& value) { colors_[name] = value; }
+    // The value set, or (0, 0, 0, 0) when none was.
+    Color GetColor(const std::string& name) const;
+    void SetFloat(const std::string& name, float value) { floats_[name] = value; }
+    float GetFloat(const std::string& name) const;
+    bool HasColor(const std::string& name) const { return colors_.count(name) != 0; }
+    // "_MainTex" is the main texture.
+    void SetTexture(const std::string& name, Handle<Object> texture);
+    Object* GetTexture(const std::string& name) const;
+
+private:
+    std::string shaderName_;
+    std::shared_ptr<Shader> shader_;
+    nlohmann::json properties_;
+    Handle<Object> mainTexture_;
+    Vector2 mainTextureScale_{1.0f, 1.0f};
+    Vector2 mainTextureOffset_{0.0f, 0.0f};
+    std::map<std::string, Color> colors_;
+    std::map<std::string, float> floats_;
+    std::map<std::string, Handle<Object>> textures_;
+};
+
+}  // namespace engine
