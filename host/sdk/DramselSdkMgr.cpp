@@ -53,7 +53,7 @@ void DramselSdkMgr::Init() {
 void DramselSdkMgr::Login(int32_t) {
     switch (state) {
         case SDKState::UNINIT:
-            Log(T::kNotInited);
+            Log(sdk_texts::kNotInited);
             break;
         case SDKState::INITED:
         case SDKState::LOGOUT:
@@ -63,21 +63,21 @@ void DramselSdkMgr::Login(int32_t) {
             callSdkApi(T::kLogin, std::nullopt);
             break;
         case SDKState::LOGGING:
-            Log(T::kLogging);
+            Log(sdk_texts::kLogging);
             break;
         case SDKState::SDKLOGINED:
-            Log(T::kGatewayLogging);
+            Log(sdk_texts::kGatewayLogging);
             if (!enterGetWay) {
                 TryLogin();
             }
             break;
         case SDKState::GATEWAYFIALED:
-            Log(T::kGatewayRetry);
+            Log(sdk_texts::kGatewayRetry);
             state = SDKState::SDKLOGINED;
             TryLogin();
             break;
         case SDKState::LOGINED:
-            Log(T::kAllLogined);
+            Log(sdk_texts::kAllLogined);
             break;
     }
 }
@@ -87,26 +87,26 @@ void DramselSdkMgr::TryLogin() {
         return;
     }
     enterGetWay = true;
-    Log(T::kTryLogin);
+    Log(sdk_texts::kTryLogin);
     CallScript("SDKLogined",
                {*loginData.platform, *loginData.uid, *loginData.token, *loginData.sessionId});
 }
 
 void DramselSdkMgr::OnGatewayLogined() {
-    Log(T::kGatewayLogined);
+    Log(sdk_texts::kGatewayLogined);
     state = SDKState::LOGINED;
 }
 
 void DramselSdkMgr::OnLoginGatewayFailed() {
-    Log(T::kGatewayFailed);
+    Log(sdk_texts::kGatewayFailed);
     state = SDKState::GATEWAYFIALED;
 }
 
 void DramselSdkMgr::OnLoginTimeOut() {
-    Log(T::kTimerEnded);
+    Log(sdk_texts::kTimerEnded);
     if (state == SDKState::LOGGING) {
         state = SDKState::INITED;
-        Log(T::kTimedOut);
+        Log(sdk_texts::kTimedOut);
     }
 }
 

@@ -14,4 +14,18 @@ inline constexpr const char* kNoActivity = "the player class holds no current ac
 inline constexpr const char* kInLoginScene = "InLoginScene";
 inline constexpr const char* kGoLoginScene = "GoLoginScene";
 
+// The login state machine's log lines, the same for every manager.
+inline constexpr const char* kNotInited = "尚未初始化sdk.....";
+inline constexpr const char* kLogging = "正在登陆中.....";
+inline constexpr const char* kGatewayLogging = "Sdk 登陆成功 网关登陆中.............";
+inline constexpr const char* kGatewayRetry = "网关登陆失败 尝试重新登陆网关......";
+inline constexpr const char* kAllLogined = "已经登陆sdk & 网关.....";
+inline constexpr const char* kTryLogin = "sdk已经登陆 登陆网关中....................";
+inline constexpr const char* kGatewayLogined = "网关登陆成功.................";
+inline constexpr const char* kGatewayFailed = "网关登陆失败.................";
+inline constexpr const char* kTimerEnded =
+    "登陆计时结束...........................................";
+inline constexpr const char* kTimedOut = "登陆超时...........................................";
+inline constexpr const char* kAlreadyLogined = "已经登陆过SDK..........................";
+
 }  // namespace sdk_texts

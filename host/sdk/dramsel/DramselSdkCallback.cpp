@@ -4,6 +4,7 @@
 
 #include "host/sdk/DramselSdkMgr.h"
 #include "host/sdk/account/SdkHost.h"
+#include "host/sdk/account/SdkTexts.h"
 #include "host/sdk/account/SdkMessage.h"
 #include "host/sdk/dramsel/DramselTexts.h"
 #include "platform/core/Log.h"
@@ -93,7 +94,7 @@ void DramselSdkCallback::LoginSuccess(const std::string& text) {
     const std::string token = Text(message.Required("token"));
     const std::string sessionId = Text(message.Required("sessionId"));
     if (!mgr.loginData.isEmpty() && mgr.loginData.uid == uid) {
-        DramselSdkMgr::Log(T::kAlreadyLogined);
+        DramselSdkMgr::Log(sdk_texts::kAlreadyLogined);
         return;
     }
     mgr.loginData.SetData(T::kPlatform, uid, token, sessionId);

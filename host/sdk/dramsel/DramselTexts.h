@@ -23,26 +23,13 @@ inline constexpr const char* kNotSupported = "this platform is not supported";
 inline constexpr const char* kPlatform = "dramseltw";
 inline constexpr const char* kServerName = "dramsel区";
 
-// Logs of the manager
-inline constexpr const char* kNotInited = "尚未初始化sdk.....";
 inline constexpr const char* kStartLogin = "开始登陆.....";
-inline constexpr const char* kLogging = "正在登陆中.....";
-inline constexpr const char* kGatewayLogging = "Sdk 登陆成功 网关登陆中.............";
-inline constexpr const char* kGatewayRetry = "网关登陆失败 尝试重新登陆网关......";
-inline constexpr const char* kAllLogined = "已经登陆sdk & 网关.....";
-inline constexpr const char* kTryLogin = "sdk已经登陆 登陆网关中....................";
-inline constexpr const char* kGatewayLogined = "网关登陆成功.................";
-inline constexpr const char* kGatewayFailed = "网关登陆失败.................";
-inline constexpr const char* kTimerEnded =
-    "登陆计时结束...........................................";
-inline constexpr const char* kTimedOut = "登陆超时...........................................";
 inline constexpr const char* kPayId = "id : ";
 inline constexpr const char* kQueryLog = "Query : ";
 
 // Logs of the receiver
 inline constexpr const char* kInited = "初始化成功";
 inline constexpr const char* kLoginSuccess = "登陆成功";
-inline constexpr const char* kAlreadyLogined = "已经登陆过SDK..........................";
 inline constexpr const char* kLoginFailed = "登陆失败：";
 inline constexpr const char* kLogoutSuccess = "登出成功";
 inline constexpr const char* kLogoutFailed = "登出失败：";

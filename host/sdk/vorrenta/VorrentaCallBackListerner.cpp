@@ -6,6 +6,7 @@
 #include "host/patch/freehost/FreeConnectMgr.h"
 #include "host/sdk/account/SdkHost.h"
 #include "host/sdk/account/SdkMessage.h"
+#include "host/sdk/account/SdkTexts.h"
 #include "host/sdk/vorrenta/VorrentaSdkMgr.h"
 #include "host/sdk/vorrenta/VorrentaTexts.h"
 #include "platform/core/FrameLoop.h"
@@ -118,7 +119,7 @@ void VorrentaCallBackListerner::LoginSuccess(const std::string& text) {
     const std::optional<std::string> sessionId = message.Optional("sessionid");
     if (mgr.IsLoginPresent()) {
         if (mgr.loginData.uid == uid) {
-            Log(T::kAlreadyLogined);
+            Log(sdk_texts::kAlreadyLogined);
             return;
         }
         CallScript("SDKLogouted", {99.0});

@@ -87,7 +87,7 @@ void VorrentaSdkMgr::Init() {
 void VorrentaSdkMgr::Login(int32_t) {
     switch (state) {
         case SDKState::UNINIT:
-            Log(T::kNotInited);
+            Log(sdk_texts::kNotInited);
             break;
         case SDKState::INITED:
         case SDKState::LOGOUT:
@@ -95,21 +95,21 @@ void VorrentaSdkMgr::Login(int32_t) {
             Log(T::kInnerLogin);
             break;
         case SDKState::LOGGING:
-            Log(T::kLogging);
+            Log(sdk_texts::kLogging);
             break;
         case SDKState::SDKLOGINED:
             if (!isLoginGetWay) {
                 TryLogin();
             }
-            Log(T::kGatewayLogging);
+            Log(sdk_texts::kGatewayLogging);
             break;
         case SDKState::GATEWAYFIALED:
-            Log(T::kGatewayRetry);
+            Log(sdk_texts::kGatewayRetry);
             state = SDKState::SDKLOGINED;
             TryLogin();
             break;
         case SDKState::LOGINED:
-            Log(T::kAllLogined);
+            Log(sdk_texts::kAllLogined);
             break;
     }
 }
@@ -123,26 +123,26 @@ void VorrentaSdkMgr::TryLogin() {
         return;
     }
     isLoginGetWay = true;
-    Log(T::kTryLogin);
+    Log(sdk_texts::kTryLogin);
     CallScript("SDKLogined", {loginData.platform.value_or(""), *loginData.uid, *loginData.token,
                               *loginData.sessionId});
 }
 
 void VorrentaSdkMgr::OnGatewayLogined() {
-    Log(T::kGatewayLogined);
+    Log(sdk_texts::kGatewayLogined);
     state = SDKState::LOGINED;
 }
 
 void VorrentaSdkMgr::OnLoginGatewayFailed() {
-    Log(T::kGatewayFailed);
+    Log(sdk_texts::kGatewayFailed);
     state = SDKState::GATEWAYFIALED;
 }
 
 void VorrentaSdkMgr::OnLoginTimeOut() {
-    Log(T::kTimerEnded);
+    Log(sdk_texts::kTimerEnded);
     if (state == SDKState::LOGGING) {
         state = SDKState::INITED;
-        Log(T::kTimedOut);
+        Log(sdk_texts::kTimedOut);
     }
 }
 

@@ -3,18 +3,7 @@
 
 namespace vorrenta_texts {
 
-inline constexpr const char* kNotInited = "尚未初始化sdk.....";
 inline constexpr const char* kInnerLogin = "内部包登陆.....";
-inline constexpr const char* kLogging = "正在登陆中.....";
-inline constexpr const char* kGatewayLogging = "Sdk 登陆成功 网关登陆中.............";
-inline constexpr const char* kGatewayRetry = "网关登陆失败 尝试重新登陆网关......";
-inline constexpr const char* kAllLogined = "已经登陆sdk & 网关.....";
-inline constexpr const char* kTryLogin = "sdk已经登陆 登陆网关中....................";
-inline constexpr const char* kGatewayLogined = "网关登陆成功.................";
-inline constexpr const char* kGatewayFailed = "网关登陆失败.................";
-inline constexpr const char* kTimerEnded =
-    "登陆计时结束...........................................";
-inline constexpr const char* kTimedOut = "登陆超时...........................................";
 inline constexpr const char* kLocalLogout = "退出到登录界面 (登出sdk)";
 inline constexpr const char* kClearLogin = "退出到登录界面 (不登出sdk)";
 inline constexpr const char* kServerIdLog = "++ serverId :";
@@ -26,7 +15,6 @@ inline constexpr const char* kInitSuccess = "SDK初始化成功";
 inline constexpr const char* kInitFailedLog = "SDK初始化失败";
 inline constexpr const char* kInitFailedBox = "SDK初始化失败：";
 inline constexpr const char* kTapTap = "taptap ";
-inline constexpr const char* kAlreadyLogined = "已经登陆过SDK..........................";
 inline constexpr const char* kHandOver = "SDK登陆成功 开始登陆网关.......................";
 inline constexpr const char* kKept =
     "SDK登陆成功 不在登陆界面 登陆数据已保存.......................";
