@@ -28,7 +28,9 @@
 #include "host/bindings/ui/CarouselWraps.h"
 #include "host/bindings/ui/InputWraps.h"
 #include "host/bindings/ui/PagedWraps.h"
+#include "host/bindings/ui/PressWraps.h"
 #include "host/bindings/ui/ScrollWraps.h"
+#include "host/bindings/ui/ToolboxWraps.h"
 #include "host/bindings/ui/WidgetWraps.h"
 #include "host/patch/downloads/DownloadListInfo.h"
 #include "host/patch/groups/DownloadMgr.h"
@@ -116,12 +118,16 @@ const BindStep kPass[] = {
     Wrap(&TimerCenterWrap::Register),
     Wrap(&LuaHelperWrap::Register),
     Wrap(&TimeUtilWrap::Register),
+    Wrap(&UIUtilWrap::Register),
     Wrap(&EventTriggerListenerWrap::Register),
+    Wrap(&UIEventTriggerWrap::Register),
+    Wrap(&UIPullToRefreshTriggerWrap::Register),
     Wrap(&StickControllerWrap::Register),
     Wrap(&SlideControllerWrap::Register),
     Wrap(&ResourceMgrWrap::Register),
     Wrap(&ModelDragWrap::Register),
     Wrap(&MultiTouchZoomWrap::Register),
+    Wrap(&UILongPressTriggerWrap::Register),
     Wrap(&PaintingScalerWrap::Register),
     Wrap(&HorizontalScrollSnapWrap::Register),
     Wrap(&ZoomWrap::Register),
@@ -151,6 +157,7 @@ const BindStep kPass[] = {
     Wrap(&GravitySensorWrap::Register),
     Wrap(&BulletinBoardMgrWrap::Register),
     Wrap(&NotchAdaptWrap::Register),
+    Wrap(&ScrollTextWrap::Register),
     Wrap(&PermissionMgrWrap::Register),
     Wrap(&GlobalClickEventMgrWrap::Register),
     Wrap(&ConnectionWrap::Register),
@@ -166,6 +173,7 @@ const BindStep kPass[] = {
     Wrap(&AutoRegisterPhysics2DItemWrap::Register),
     Wrap(&VibrateMgrWrap::Register),
     Wrap(&SmoothRotateObjectWrap::Register),
+    Wrap(&LongPressTriggerWrap::Register),
     Wrap(&BaseUIBlurWrap::Register),
     Wrap(&BaseResourceMgrWrap::Register),
     Wrap(&VorrentaSdkMgrWrap::Register),
@@ -647,10 +655,13 @@ const BindStep kPass[] = {
     Close(),
     Close(),
     Open("UIEventTrigger"),
+    Wrap(&UIEventTrigger_UICustomEventWrap::Register),
     Close(),
     Open("UIPullToRefreshTrigger"),
+    Wrap(&UIPullToRefreshTrigger_PullEventWrap::Register),
     Close(),
     Open("UILongPressTrigger"),
+    Wrap(&UILongPressTrigger_LongPressProgressEventWrap::Register),
     Close(),
     Open("Velmorant"),
     Open("DownloadTool"),

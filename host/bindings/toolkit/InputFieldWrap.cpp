@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/callbacks/CallbackTypes.h"
+#include "host/bindings/toolkit/TextEventGlue.h"
 #include "host/bindings/toolkit/ToolkitGlue.h"
 #include "platform/lua/LuaBinding.h"
 #include "platform/ui/Graphic.h"
@@ -22,34 +23,6 @@ Validate GetValidate(const InputField& field) {
 void SetValidate(InputField& field, Validate callback) {
     field.onValidateInput = toolkit_glue::AdaptCallback<InputField::OnValidateInput>(callback);
 }
-
-// The field's events carry the text by reference while the scripts' text listeners take it by
-// value, so these events publish their own listener members over the text listener's type. An
-// adapted listener keeps the script listener's target, so removing the same function finds it.
-template <class Event>
-struct TextEventGlue {
-    using Listener = callbacks::engine_Events_EventAction_string;
-    using HostListener = engine::Callback<void(const std::string&)>;
-
-    static void AddListener(Event& event, const Listener& listener) {
-        event.AddListener(toolkit_glue::AdaptCallback<HostListener>(listener));
-    }
-    static void RemoveListener(Event& event, const Listener& listener) {
-        event.RemoveListener(toolkit_glue::AdaptCallback<HostListener>(listener));
-    }
-    static void Invoke(Event& event, const std::string& text) { event.Invoke(text); }
-
-    static void Register(engine::LuaState& state, const char* name) {
-        Class<Event, engine::Event<void(const std::string&)>>(state, name)
-            .template Function<SelfFn<&AddListener>>("AddListener")
-            .template Function<SelfFn<&RemoveListener>>("RemoveListener")
-            .template Function<Fn<&Event::RemoveAllListeners>>("RemoveAllListeners")
-            .template Function<SelfFn<&Invoke>>("Invoke")
-            .template New<Ctor<>>()
-            .ToString()
-            .End();
-    }
-};
 
 }  // namespace
 
@@ -74,9 +47,9 @@ void engine_InputFieldWrap::Register(engine::LuaState& state) {
 }
 
 void engine_InputField_OnChangeEventWrap::Register(engine::LuaState& state) {
-    TextEventGlue<InputField::OnChangeEvent>::Register(state, "OnChangeEvent");
+    toolkit_glue::TextEventGlue<InputField::OnChangeEvent>::Register(state, "OnChangeEvent");
 }
 
 void engine_InputField_SubmitEventWrap::Register(engine::LuaState& state) {
-    TextEventGlue<InputField::SubmitEvent>::Register(state, "SubmitEvent");
+    toolkit_glue::TextEventGlue<InputField::SubmitEvent>::Register(state, "SubmitEvent");
 }
