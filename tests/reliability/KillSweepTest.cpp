@@ -147,6 +147,13 @@ public:
                                       data.string(), "--auto-confirm", "--max-seconds", "90"},
                                      environment, kRunSeconds);
     }
+    size_t RequestsEndingIn(const std::string& path) const {
+        size_t count = 0;
+        for (const auto& request : servers_->cdn().log()) {
+            count += request.target.ends_with(path) ? 1 : 0;
+        }
+        return count;
+    }
     size_t ResourceRequests() const {
         size_t count = 0;
         for (const auto& request : servers_->cdn().log()) {
@@ -578,10 +585,13 @@ TEST(KillSweepDocs, TheDocumentedKillStopsTheDemoThereAndLogsThePassedNames) {
 namespace {
 
 // The CDN fault matrix's cells that heal within the run, through the real program with
-// --auto-confirm: a fault on one file's first requests (one on each CDN host), and the first CDN
-// host down for the whole run. The run ends in "main.lua" with nothing torn and its loads
-// matching their lines; the run after it fetches nothing and leaves the fault-free reference's
-// folder (I1 to I4).
+// --auto-confirm: a fault on one file's first requests (one on each CDN host), the first CDN
+// host down for the whole run, and the first host holding its answer (of the file, or of the
+// default group's server list) until the road gives up on it: by the stall limit, 3 s for the
+// list and the launch path (the package's UpdateSettings); on the background path by the
+// library's 30 s or the CDN's own 30 s bound on a held answer, whichever ends first. The run
+// ends in "main.lua" with nothing torn and its loads matching their lines; the run after it
+// fetches nothing and leaves the fault-free reference's folder (I1 to I4).
 TEST(ProgramFaults, FaultsThatHealWithinTheRunEndInAConvergedFolder) {
     engine::Log::SetWriter([](engine::LogType, std::string_view) {});
     const fs::path root =
@@ -596,12 +606,25 @@ TEST(ProgramFaults, FaultsThatHealWithinTheRunEndInAConvergedFolder) {
         }
     }
     ASSERT_EQ(news.size(), 32u);
+    const std::string defaultList =
+        "android/hash/" + loopback::ReadContentIndex(DemoContent()).groups.at(0).entry;
     struct Cell {
-        const char* fault;  // a CDN fault on the file's first request at each host; none: host 0 down
+        std::string fault;  // a CDN fault; empty: host 0 down for the whole run
+        std::string path;   // below a host's mount: the faulty request's path
+        bool everyHost;     // on the first request at each host, else at host 0 only
+    };
+    const std::string file = "android/resource/" + news;
+    const std::vector<Cell> cells = {
+        {"bad-md5", file, true},   {"truncate 100", file, true}, {"drop", file, true},
+        {"status 404", file, true}, {"", file, false},           {"hold", file, false},
+        {"hold", defaultList, false},
     };
     for (const bool background : {false, true}) {
         const Lane lane(root / (background ? "background" : "launch"), GAMEHOST_EXE, background,
                         DemoContent());
+        std::ofstream(lane.Package() / "resources" / "CKCaches" / "UpdateSettings.asset",
+                      std::ios::binary | std::ios::trunc)
+            << R"({"hashListStallLimitSeconds": 3})";
         const fs::path reference = root / (background ? "reference-bg" : "reference");
         const ChildEnd referenceEnd = lane.Run(reference, {});
         ASSERT_TRUE(referenceEnd.exited && referenceEnd.exitCode == 0) << referenceEnd.output;
@@ -610,17 +633,22 @@ TEST(ProgramFaults, FaultsThatHealWithinTheRunEndInAConvergedFolder) {
         for (const std::string& list : kCachedLists) {
             accepted.push_back(Read(lane.Package() / "assets" / list));
         }
-        for (const char* fault : {"bad-md5", "truncate 100", "drop", "status 404", ""}) {
-            SCOPED_TRACE(std::string(background ? "background, " : "launch, ") +
-                         (*fault ? fault : "host 0 down"));
-            const fs::path data = root / ("data-" + std::to_string(background) + "-" +
-                                          std::string(*fault ? fault : "down"));
-            if (*fault) {
+        for (size_t index = 0; index < cells.size(); ++index) {
+            const Cell& cell = cells[index];
+            const std::string name =
+                cell.fault.empty() ? "host 0 down" : cell.fault + " " + cell.path;
+            SCOPED_TRACE(std::string(background ? "background, " : "launch, ") + name);
+            const fs::path data =
+                root / ("data-" + std::to_string(background) + "-" + std::to_string(index));
+            if (!cell.fault.empty()) {
                 for (const auto& [host, mount] : {std::pair<size_t, std::string>{0, "/"}, {1, "/cdn/"}}) {
+                    if (host != 0 && !cell.everyHost) {
+                        continue;
+                    }
                     loopback::CdnFaultRule rule;
                     rule.host = host;
-                    rule.path = mount + "android/resource/" + news;
-                    rule.fault = loopback::CdnFault::Parse(fault);
+                    rule.path = mount + cell.path;
+                    rule.fault = loopback::CdnFault::Parse(cell.fault);
                     rule.count = 1;
                     lane.cdn().AddFault(rule);
                 }
@@ -629,11 +657,17 @@ TEST(ProgramFaults, FaultsThatHealWithinTheRunEndInAConvergedFolder) {
             }
             const fs::path loads = root / "loads";
             fs::remove(loads);
+            const size_t asked = lane.RequestsEndingIn(cell.path);
             const ChildEnd run = lane.Run(data, {{"GAMEHOST_LOAD_LOG", loads.string()}});
-            if (!*fault) {
+            if (!cell.fault.empty()) {
+                EXPECT_GE(lane.RequestsEndingIn(cell.path) - asked, 2u)
+                    << "the faulty answer and the one after it";
+            }
+            if (cell.fault.empty()) {
                 lane.cdn().StartHost(0);
             }
             lane.cdn().ClearFaults();
+            lane.cdn().ReleaseHeld();
             EXPECT_TRUE(run.exited && run.exitCode == 0) << run.output;
             EXPECT_NE(run.output.find(kMainLua), std::string::npos) << run.output;
             EXPECT_EQ(reliability::CheckNothingTorn(Folder(data), accepted), std::vector<std::string>{});
