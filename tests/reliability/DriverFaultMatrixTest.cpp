@@ -15,7 +15,6 @@
 
 #include "host/patch/groups/HotfixTexts.h"
 #include "host/patch/version/NetConst.h"
-#include "host/patch/version/VersionTexts.h"
 #include "host/sdk/DramselSdkMgr.h"
 #include "platform/assets/AssetBundle.h"
 #include "platform/assets/BundlePacker.h"
@@ -46,6 +45,13 @@ const std::string& LoadLog() {
     return path;
 }
 [[maybe_unused]] const std::string& kLoadLogSetEarly = LoadLog();
+// Constructed after the path, so destroyed before it.
+struct LoadLogRemoval {
+    ~LoadLogRemoval() {
+        std::error_code ignored;
+        fs::remove(LoadLog(), ignored);
+    }
+} loadLogRemoval;
 
 std::string LoadsSoFar() {
     std::ifstream in(LoadLog(), std::ios::binary);
