@@ -48,11 +48,13 @@ function(gamehost_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
 
-# gamehost_test(<name> LABELS l1 [l2...] SOURCES ... LIBS ...)
+# gamehost_test(<name> LABELS l1 [l2...] SOURCES ... LIBS ... [CASES part=filter ...])
 # One GoogleTest program run as one CTest test carrying the labels. In the TSan build only programs
-# labelled "tsan" are made; in the fuzz build none.
+# labelled "tsan" are made; in the fuzz build none. CASES splits a long program into CTest tests
+# that run in parallel: "<name>.<part>" runs the cases of its GoogleTest filter, "<name>.rest"
+# every case that no part names.
 function(gamehost_test name)
-  cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;LIBS;CASES" ${ARGN})
   if(GAMEHOST_FUZZ)
     return()
   endif()
@@ -66,8 +68,24 @@ function(gamehost_test name)
     GAMEHOST_SOURCE_DIR="${PROJECT_SOURCE_DIR}" GAMEHOST_BINARY_DIR="${PROJECT_BINARY_DIR}")
   # One CTest test per program: GoogleTest's discovery flattens a list of labels, so a second
   # label such as "tsan" would be lost. The program's own output names each failing case.
-  add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
-  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 900)
+  if(NOT ARG_CASES)
+    add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 900)
+    return()
+  endif()
+  set(named "")
+  foreach(case IN LISTS ARG_CASES)
+    string(FIND "${case}" "=" at)
+    string(SUBSTRING "${case}" 0 ${at} part)
+    math(EXPR at "${at} + 1")
+    string(SUBSTRING "${case}" ${at} -1 filter)
+    add_test(NAME ${name}.${part} COMMAND ${name} --gtest_color=no --gtest_filter=${filter})
+    set_tests_properties(${name}.${part} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 900)
+    string(APPEND named ":${filter}")
+  endforeach()
+  string(SUBSTRING "${named}" 1 -1 named)
+  add_test(NAME ${name}.rest COMMAND ${name} --gtest_color=no --gtest_filter=*-${named})
+  set_tests_properties(${name}.rest PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 900)
 endfunction()
 
 # gamehost_fuzzer(<name> SOURCES ... LIBS ...): a libFuzzer target, only in the fuzz build, run

@@ -6,7 +6,11 @@
 // (toDelAndUpdate within toUpdate, no server entry twice in toUpdate, every toUpdate entry a
 // server entry, every toDelete entry a cached one, the cached map returned as the cached lines
 // make it). The cached lines also go through the cached-file helpers' field split and size
-// reading (the cached sizes' sum never overflows), and every path through the path rule.
+// reading (the cached sizes' sum never overflows), and every path through the path rule. The
+// verification's rebuild of the cached list from the server text (with the shipped version at
+// least the server's, and below it) keeps only server lines with confined paths, in the server's
+// key order or the cached list's, and the cached size of named paths counts each path's first
+// line.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/patch/groups/CachedListRebuild.h"
 #include "host/patch/groups/CachedListText.h"
 #include "host/patch/hash/GroupHashList.h"
 #include "host/patch/hash/GroupVersionFile.h"
@@ -131,6 +136,94 @@ void CheckCachedSizes(const HashLines& cached) {
     }
 }
 
+// A list keyed as the rebuild keys it: every line (no field count asked), by the text before
+// its first comma, a later line replacing an earlier one in its place.
+struct LineKeys {
+    std::vector<std::string> order;
+    std::map<std::string, std::string> line;
+
+    static LineKeys Of(const HashLines& lines, size_t fieldsWanted = 0) {
+        LineKeys keys;
+        for (const std::string& text : lines) {
+            if (text.empty() ||
+                (fieldsWanted != 0 && cached_list::SplitFields(text).size() != fieldsWanted)) {
+                continue;
+            }
+            const std::string key = text.substr(0, text.find(','));
+            if (keys.line.count(key) == 0) {
+                keys.order.push_back(key);
+            }
+            keys.line[key] = text;
+        }
+        return keys;
+    }
+};
+
+void CheckRebuild(std::string_view serverText, const HashLines& shipped, const HashLines& cached) {
+    const LineKeys server = LineKeys::Of(GroupHashList::ReadServerLines(serverText));
+    for (const bool shippedAtLeastServer : {true, false}) {
+        const auto rebuilt =
+            cached_list::RebuildFromServer(serverText, shippedAtLeastServer, shipped, cached);
+        std::vector<std::string> chosen;
+        if (shippedAtLeastServer) {
+            const LineKeys own = LineKeys::Of(shipped);
+            Check(rebuilt.has_value());
+            for (const std::string& key : server.order) {
+                const auto found = own.line.find(key);
+                if (found == own.line.end() || found->second != server.line.at(key)) {
+                    chosen.push_back(server.line.at(key));
+                }
+            }
+        } else {
+            const LineKeys kept = LineKeys::Of(cached, 3);
+            bool lacking = false;
+            for (const std::string& key : kept.order) {
+                const auto fresh = server.line.find(key);
+                lacking = lacking || fresh == server.line.end();
+                if (!lacking) {
+                    chosen.push_back(fresh->second);
+                }
+            }
+            Check(rebuilt.has_value() == !lacking);
+            if (lacking) {
+                continue;
+            }
+        }
+        std::vector<std::string> lines, refused;
+        for (const std::string& line : chosen) {
+            (PlainlyConfined(line.substr(0, line.find(','))) ? lines : refused).push_back(line);
+        }
+        Check(rebuilt->lines == lines && rebuilt->refused == refused);
+    }
+}
+
+void CheckSizeOfPaths(const HashLines& cached, const HashLines& server) {
+    // The paths asked: every cached and server path, and each once more.
+    std::vector<std::string> paths;
+    for (const HashLines* lines : {&cached, &server}) {
+        for (const std::string& line : *lines) {
+            paths.push_back(cached_list::KeyOf(line));
+        }
+    }
+    const size_t asked = paths.size();
+    paths.insert(paths.end(), paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(asked));
+    std::map<std::string, int64_t> first;
+    for (const std::string& line : cached) {
+        const std::vector<std::string> fields = cached_list::SplitFields(line);
+        if (fields.size() >= 2) {
+            first.try_emplace(fields[0], cached_list::ByteCount(fields[1]));
+        }
+    }
+    int64_t expected = 0;
+    for (const std::string& path : paths) {
+        if (const auto found = first.find(path); found != first.end()) {
+            expected = cached_list::AddSize(expected, found->second);
+        }
+    }
+    const int64_t total = cached_list::SizeOfPaths(cached, paths);
+    Check(total == expected && total >= 0);
+}
+
 void CheckThreeWay(bool new2, const HashLines& local, const HashLines& cached,
                    const HashLines& server) {
     HashEntries toDelete, toUpdate, toDelAndUpdate;
@@ -212,6 +305,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckPathRule(cached);
     CheckPathRule(server);
     CheckCachedSizes(cached);
+    CheckRebuild(parts[2], local, cached);
+    CheckSizeOfPaths(cached, server);
     CheckThreeWay(true, local, cached, server);
     CheckThreeWay(false, local, cached, server);
     CheckTwoList(local, cached, server);

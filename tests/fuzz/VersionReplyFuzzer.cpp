@@ -1,8 +1,10 @@
 // The version query's reply over arbitrary payload bytes: decoded as sc_10801 through the
 // query's own receive path (the partial parse with the initialized test), then its entry lists
-// (group entries, script hashes, the background tag) and the parse of each "$" entry's version
-// fields as the version check reads them ("$" fields 2 to 4 joined by "."). A payload that
-// decodes re-encodes to bytes that decode equal (by value), and encodes to the same bytes again.
+// (group entries, script hashes, the background tag); the group entries matched to the demo
+// package's groups by their prefixes as the version check does (SetGroupVerDict), each entry's
+// server version as the start-up update reads it, and the one-shot fetch's version of the first
+// entry. A payload that decodes re-encodes to bytes that decode equal (by value), and encodes to
+// the same bytes again.
 #include <google/protobuf/util/message_differencer.h>
 
 #include <cstddef>
@@ -10,12 +12,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/net/P10Codec.h"
 #include "host/net/Packet.h"
+#include "host/patch/version/GroupEntries.h"
 #include "host/patch/version/VersionConn.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
@@ -32,28 +38,58 @@ void Check(bool condition, int line = __builtin_LINE()) {
     }
 }
 
-std::vector<std::string> SplitAtDollar(const std::string& entry) {
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (size_t at = entry.find('$'); at != std::string::npos; at = entry.find('$', start)) {
-        fields.push_back(entry.substr(start, at - start));
-        start = at + 1;
+using version_entries::GroupPrefix;
+
+// The demo package's groups and their "hashNamePrefix" (demo/resources/CKCaches/Groups), and a
+// group without one.
+const std::vector<GroupPrefix> kGroups = {
+    {"DEFAULT_RES", "$DEFAULT_RES"}, {"PAINTING", "$PAINTING"}, {"EXTRA", std::nullopt}};
+
+void CheckSplit(const std::string& entry) {
+    const std::vector<std::string> fields = version_entries::SplitAtDollar(entry);
+    std::string joined;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        joined += (i == 0 ? "" : "$") + fields[i];
+        Check(fields[i].find('$') == std::string::npos);
     }
-    fields.push_back(entry.substr(start));
-    return fields;
+    Check(joined == entry);
 }
 
-void CheckVersionFields(const std::string& entry) {
-    const std::vector<std::string> fields = SplitAtDollar(entry);
-    if (fields.size() < 5) {
-        return;
+void CheckGroupVersions(const std::string& entry) {
+    const std::vector<std::string> fields = version_entries::SplitAtDollar(entry);
+    for (const bool defaultGroup : {true, false}) {
+        const auto version = version_entries::GroupServerVersion(entry, defaultGroup);
+        if (!version) {
+            continue;
+        }
+        Check(fields.size() >= (defaultGroup ? 5u : 3u));
+        Check(version->major >= 0 && version->minor >= 0 && version->build >= 0);
+        Check(defaultGroup || (version->major == 0 && version->minor == 0));
+        Check(System::Version::Parse(version->ToString()) == *version);
     }
+}
+
+void CheckFetchedVersion(const std::string& entry) {
     try {
-        const System::Version version =
-            System::Version::Parse(fields[2] + "." + fields[3] + "." + fields[4]);
+        const System::Version version = version_entries::FetchedVersion(entry);
+        Check(version_entries::SplitAtDollar(entry).size() >= 5);
         Check(System::Version::Parse(version.ToString()) == version);
     } catch (const engine::ArgumentError&) {
+    } catch (const std::runtime_error&) {
     }
+}
+
+void CheckGroupMatches(const std::vector<std::string>& entries) {
+    const auto matches = version_entries::MatchGroupEntries(kGroups, entries);
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (const GroupPrefix& group : kGroups) {
+        for (const std::string& entry : entries) {
+            if (group.prefix && entry.starts_with(*group.prefix)) {
+                expected.emplace_back(group.groupName, entry);
+            }
+        }
+    }
+    Check(matches == expected);
 }
 
 bool Quiet() {
@@ -102,12 +138,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(list.size() == groups);
     for (const std::string& entry : list) {
         Check(entry.starts_with("$"));
-        CheckVersionFields(entry);
+        CheckSplit(entry);
+        CheckGroupVersions(entry);
     }
+    CheckGroupMatches(list);
     Check(query.GetLuaHashes().size() == scripts);
     Check(query.CheckUseBackgroundDownload() == background.value_or(false));
     if (!reply.version().empty()) {
-        CheckVersionFields(reply.version(0));
+        CheckFetchedVersion(reply.version(0));
     }
     return 0;
 }

@@ -5,7 +5,8 @@
 // at a final path (I1); no bundle loaded by the restart or the third run mismatches its cached
 // line (I2); the restart reaches "main.lua" (or, in the repair scenario, the repair's final
 // dialog) and exits 0 (I3); the third run fetches nothing, asks nothing and leaves the folder the
-// reference run leaves (I4).
+// reference run leaves (I4). Each scenario is a case of its own (the build runs them in
+// parallel); a table names the checkpoints each must pass, and together they name every one.
 //
 // Road checkpoints run at every pass, the platform's at their first, middle and last pass;
 // GAMEHOST_SWEEP_FULL=1 (scripts/kill-sweep.sh) runs every pass of every checkpoint.
@@ -22,12 +23,15 @@
 #include <functional>
 #include <iostream>
 #include <future>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "host/patch/version/LocaleStrings.h"
 #include "platform/core/CheckpointNames.h"
@@ -92,19 +96,33 @@ std::string FilesAsList(const fs::path& files) {
     return list;
 }
 
+// Where a scenario's data folder starts.
+enum class Start {
+    Fresh,          // an empty data folder
+    Updated,        // a completed first update, against the demo's content
+    SecondVersion,  // a completed first update, against a newer content
+};
+
 struct Scenario {
-    std::string name;
+    std::string name;  // the GoogleTest parameter's name (letters and digits)
+    std::string program;
     bool background = false;  // "dTag-1" in the reply
-    fs::path content;         // the CDN's content folder (empty: the demo's)
-    // Prepares the data folder from a fresh one (`updated` holds a completed first update).
-    std::function<void(const fs::path& data, const fs::path& updated)> prepare;
+    Start start = Start::Fresh;
+    // Changes the data folder after its start (`updated` holds a completed first update).
+    std::function<void(const fs::path& data)> prepare;
     bool repairQuits = false;  // the restart may end in the repair's final dialog
+    // The checkpoints its logged run passes; together the scenarios name every listed one.
+    std::set<std::string_view> checkpoints;
+    // A log line that shows the reference run took the scenario's road, and one that would show
+    // it took another (empty: none).
+    std::string roadLog = {}, otherRoadLog = {};
 };
 
 // One worker's servers and package, so that runs in parallel see only their own requests.
 class Lane {
 public:
-    Lane(const fs::path& root, bool background, const fs::path& content) : root_(root) {
+    Lane(const fs::path& root, const std::string& program, bool background, const fs::path& content)
+        : root_(root), program_(program) {
         fs::create_directories(root_);
         e2e::CopyDemoPackage(root_ / "package", {}, e2e::DemoUpdate::Keep);
         servers_ = std::make_unique<loopback::DemoServers>(content);
@@ -124,10 +142,17 @@ public:
     }
 
     ChildEnd Run(const fs::path& data, std::map<std::string, std::string> environment) const {
-        return reliability::RunChild(GAMEHOST_EXE,
+        return reliability::RunChild(program_,
                                      {"--package", (root_ / "package").string(), "--data",
                                       data.string(), "--auto-confirm", "--max-seconds", "90"},
                                      environment, kRunSeconds);
+    }
+    size_t RequestsEndingIn(const std::string& path) const {
+        size_t count = 0;
+        for (const auto& request : servers_->cdn().log()) {
+            count += request.target.ends_with(path) ? 1 : 0;
+        }
+        return count;
     }
     size_t ResourceRequests() const {
         size_t count = 0;
@@ -142,6 +167,7 @@ public:
 
 private:
     fs::path root_;
+    std::string program_;
     std::unique_ptr<loopback::DemoServers> servers_;
 };
 
@@ -191,19 +217,33 @@ std::vector<std::string> LinesOf(const std::string& text) {
     return lines;
 }
 
-class KillSweep : public ::testing::Test {
+// The scenarios' common start: the root of their folders, a completed first update and the newer
+// content, made once per process for the scenarios that start from them.
+class KillSweep : public ::testing::TestWithParam<Scenario> {
 protected:
     static void SetUpTestSuite() {
         engine::Log::SetWriter([](engine::LogType, std::string_view) {});
         root_ = fs::temp_directory_path() / ("gamehost-sweep-" + std::to_string(::getpid()));
         fs::remove_all(root_);
         fs::create_directories(root_);
-        // A completed first update, which the later scenarios start from.
-        Lane lane(root_ / "base-lane", false, DemoContent());
-        const ChildEnd first = lane.Run(root_ / "updated", {});
-        ASSERT_TRUE(first.exited && first.exitCode == 0) << first.output;
-        ASSERT_NE(first.output.find(kMainLua), std::string::npos) << first.output;
-        MakeSecondVersion(lane.Package(), root_ / "updated", root_ / "cdn2");
+    }
+
+    static void MakeStart(Start start) {
+        static bool updated = false, second = false;
+        if (start == Start::Fresh || (updated && (second || start == Start::Updated))) {
+            return;
+        }
+        Lane lane(root_ / "base-lane", GAMEHOST_EXE, false, DemoContent());
+        if (!updated) {
+            const ChildEnd first = lane.Run(root_ / "updated", {});
+            ASSERT_TRUE(first.exited && first.exitCode == 0) << first.output;
+            ASSERT_NE(first.output.find(kMainLua), std::string::npos) << first.output;
+            updated = true;
+        }
+        if (start == Start::SecondVersion && !second) {
+            MakeSecondVersion(lane.Package(), root_ / "updated", root_ / "cdn2");
+            second = true;
+        }
     }
 
     // The demo content's next version: "ui/news" with other bytes (replaced in the cache) and
@@ -245,13 +285,17 @@ protected:
     std::set<std::string> Sweep(const Scenario& scenario) {
         const bool full = std::getenv("GAMEHOST_SWEEP_FULL") != nullptr;
         const fs::path base = root_ / scenario.name;
-        const fs::path content = scenario.content.empty() ? DemoContent() : scenario.content;
-        Lane lane(base / "lane", scenario.background, content);
+        const fs::path content =
+            scenario.start == Start::SecondVersion ? root_ / "cdn2" : DemoContent();
+        Lane lane(base / "lane", scenario.program, scenario.background, content);
         const auto fresh = [&](const std::string& name) {
             const fs::path data = base / name;
             fs::create_directories(data);
+            if (scenario.start != Start::Fresh) {
+                CopyFolder(root_ / "updated", data);
+            }
             if (scenario.prepare) {
-                scenario.prepare(data, root_ / "updated");
+                scenario.prepare(data);
             }
             return data;
         };
@@ -270,6 +314,14 @@ protected:
         accepted.push_back(FilesAsList(reference / "files"));
         const ChildEnd referenceEnd = lane.Run(reference, {});
         EXPECT_TRUE(referenceEnd.exited && referenceEnd.exitCode == 0) << referenceEnd.output;
+        if (!scenario.roadLog.empty()) {
+            EXPECT_NE(referenceEnd.output.find(scenario.roadLog), std::string::npos)
+                << referenceEnd.output;
+        }
+        if (!scenario.otherRoadLog.empty()) {
+            EXPECT_EQ(referenceEnd.output.find(scenario.otherRoadLog), std::string::npos)
+                << referenceEnd.output;
+        }
         const reliability::FolderState expected = State(reference);
         const fs::path logged = fresh("logged");
         const ChildEnd loggedEnd =
@@ -284,8 +336,8 @@ protected:
         std::mutex failures;
         std::vector<std::string> report;
         const auto work = [&](size_t laneIndex) {
-            const Lane own(base / ("lane-" + std::to_string(laneIndex)), scenario.background,
-                           content);
+            const Lane own(base / ("lane-" + std::to_string(laneIndex)), scenario.program,
+                           scenario.background, content);
             for (size_t i = next++; i < pairs.size(); i = next++) {
                 const auto& [name, pass] = pairs[i];
                 const std::string where = name + "#" + std::to_string(pass);
@@ -374,59 +426,119 @@ protected:
 
 fs::path KillSweep::root_;
 
-TEST_F(KillSweep, EveryCheckpointOfEveryScenarioConverges) {
-    const Scenario scenarios[] = {
-        {"launch", false, {}, nullptr, false},
-        {"background", true, {}, nullptr, false},
+namespace cp = engine::checkpoint;
+
+// The road's checkpoints that every update which fetches files passes, and the platform's writes
+// below them.
+std::set<std::string_view> UpdateCheckpoints(std::set<std::string_view> more) {
+    more.insert({cp::kFilePartial, cp::kFileBeforeReplace, cp::kFileAfterReplace,
+                 cp::kFileAfterAppend, cp::kCheckAfterListFetch, cp::kCheckAfterDeletes,
+                 cp::kDownloadAfterVerify, cp::kDownloadAfterPlace, cp::kDownloadAfterRecord,
+                 cp::kStep3AfterUpdate, cp::kStep3BeforeGatewayState, cp::kStep3AfterGatewayState});
+    return more;
+}
+
+// The concurrent downloader's log line when the launch path's list is done.
+const std::string kLaunchListDone = "multifiledownloader remove listinfo : LaunchUpdate";
+
+std::set<std::string_view> Without(std::set<std::string_view> names, std::string_view name) {
+    names.erase(name);
+    return names;
+}
+
+const std::vector<Scenario>& Scenarios() {
+    static const std::vector<Scenario> scenarios = {
+        {"launch", GAMEHOST_EXE, false, Start::Fresh, nullptr, false,
+         UpdateCheckpoints({cp::kGroupBeforeVersion}), kLaunchListDone},
+        // The library verifies a file before it places it (bg.library-placed), so the host's
+        // verify-before-place checkpoint has no pass here.
+        {"background", GAMEHOST_EXE, true, Start::Fresh, nullptr, false,
+         Without(UpdateCheckpoints({cp::kBgLibraryPlaced, cp::kBgBeforeEnd}),
+                 cp::kDownloadAfterVerify)},
+        // The per-group downloads of each group in place of the launch path's downloader.
+        {"pergroup", GAMEHOST_PERGROUP_RUNNER, false, Start::Fresh, nullptr, false,
+         UpdateCheckpoints({cp::kGroupBeforeVersion}), "update file.", kLaunchListDone},
         // A second server version after a completed first update: cached files deleted and
         // replaced.
-        {"second version", false, root_ / "cdn2",
-         [](const fs::path& data, const fs::path& updated) { CopyFolder(updated, data); }, false},
+        {"secondversion", GAMEHOST_EXE, false, Start::SecondVersion, nullptr, false,
+         UpdateCheckpoints({cp::kGroupBeforeVersion})},
         // A completed update whose "dependencies" was broken since: the repair road.
-        {"repair", false, {},
-         [](const fs::path& data, const fs::path& updated) {
-             CopyFolder(updated, data);
+        {"repair", GAMEHOST_EXE, false, Start::Updated,
+         [](const fs::path& data) {
              std::ofstream(data / "files" / "AssetBundles" / "dependencies",
                            std::ios::binary | std::ios::trunc)
                  << "broken manifest";
          },
-         true},
+         true, {cp::kRepairAfterPlace, cp::kStep3AfterUpdate}},
         // A completed update whose painting lines still stand in the default group's cached
         // list: the move at wake.
-        {"move", false, {},
-         [](const fs::path& data, const fs::path& updated) {
-             CopyFolder(updated, data);
+        {"move", GAMEHOST_EXE, false, Start::Updated,
+         [](const fs::path& data) {
              const fs::path files = data / "files";
              std::ofstream(files / "hashes.csv", std::ios::binary | std::ios::app)
                  << Read(files / "hashes-painting.csv");
              fs::remove(files / "hashes-painting.csv");
          },
-         false},
+         false, {cp::kMoveAfterGroupList}},
     };
-    std::set<std::string> reached;
-    for (const Scenario& scenario : scenarios) {
-        SCOPED_TRACE(scenario.name);
-        for (const auto& name : Sweep(scenario)) {
-            reached.insert(name);
-        }
+    return scenarios;
+}
+
+void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
+
+TEST_P(KillSweep, EveryCheckpointConverges) {
+    const Scenario& scenario = GetParam();
+    MakeStart(scenario.start);
+    if (HasFatalFailure()) {
+        return;
     }
-    // The second version really deleted a cached file and replaced another.
-    const fs::path second = root_ / "second version" / "reference" / "files";
-    EXPECT_FALSE(fs::exists(second / "AssetBundles" / "ui" / "login"));
-    EXPECT_EQ(Read(second / "hashes.csv").find("ui/login,"), std::string::npos);
-    const std::string news = "ui/news," + std::to_string(fs::file_size(root_ / "cdn2-bundles" / "ui" / "news")) +
-                             "," + engine::Md5OfFile((root_ / "cdn2-bundles" / "ui" / "news").string()).md5;
-    EXPECT_NE(Read(second / "hashes.csv").find(news), std::string::npos);
-    EXPECT_EQ(engine::Md5OfFile((second / "AssetBundles" / "ui" / "news").string()).md5,
-              engine::Md5OfFile((root_ / "cdn2-bundles" / "ui" / "news").string()).md5);
-    // Every listed checkpoint is reached by some scenario.
+    const std::set<std::string> passed = Sweep(scenario);
+    // The scenario reaches the checkpoints the table gives it.
     std::vector<std::string> missing;
-    for (const auto& description : engine::checkpoint::kAll) {
-        if (reached.count(std::string(description.name)) == 0) {
-            missing.emplace_back(description.name);
+    for (const std::string_view name : scenario.checkpoints) {
+        if (passed.count(std::string(name)) == 0) {
+            missing.emplace_back(name);
         }
     }
-    EXPECT_EQ(missing, std::vector<std::string>{});
+    EXPECT_EQ(missing, std::vector<std::string>{}) << "not passed by the logged run";
+    if (scenario.start == Start::SecondVersion) {
+        // The second version really deleted a cached file and replaced another.
+        const fs::path second = root_ / scenario.name / "reference" / "files";
+        const fs::path served = root_ / "cdn2-bundles" / "ui" / "news";
+        EXPECT_FALSE(fs::exists(second / "AssetBundles" / "ui" / "login"));
+        EXPECT_EQ(Read(second / "hashes.csv").find("ui/login,"), std::string::npos);
+        const std::string news = "ui/news," + std::to_string(fs::file_size(served)) + "," +
+                                 engine::Md5OfFile(served.string()).md5;
+        EXPECT_NE(Read(second / "hashes.csv").find(news), std::string::npos);
+        EXPECT_EQ(engine::Md5OfFile((second / "AssetBundles" / "ui" / "news").string()).md5,
+                  engine::Md5OfFile(served.string()).md5);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, KillSweep, ::testing::ValuesIn(Scenarios()),
+                         [](const ::testing::TestParamInfo<Scenario>& info) {
+                             return info.param.name;
+                         });
+
+// Every listed checkpoint is one that some scenario's sweep must pass (each sweep checks its own
+// names), so a checkpoint added to the list without a scenario that reaches it fails here.
+TEST(KillSweepTable, EveryListedCheckpointBelongsToSomeScenario) {
+    std::set<std::string_view> reached, listed;
+    for (const Scenario& scenario : Scenarios()) {
+        reached.insert(scenario.checkpoints.begin(), scenario.checkpoints.end());
+    }
+    std::vector<std::string_view> missing;
+    for (const auto& description : engine::checkpoint::kAll) {
+        listed.insert(description.name);
+        if (reached.count(description.name) == 0) {
+            missing.push_back(description.name);
+        }
+    }
+    EXPECT_EQ(missing, std::vector<std::string_view>{});
+    std::vector<std::string_view> unknown;
+    std::set_difference(reached.begin(), reached.end(), listed.begin(), listed.end(),
+                        std::back_inserter(unknown));
+    EXPECT_EQ(unknown, std::vector<std::string_view>{});
 }
 
 }  // namespace
@@ -473,10 +585,13 @@ TEST(KillSweepDocs, TheDocumentedKillStopsTheDemoThereAndLogsThePassedNames) {
 namespace {
 
 // The CDN fault matrix's cells that heal within the run, through the real program with
-// --auto-confirm: a fault on one file's first requests (one on each CDN host), and the first CDN
-// host down for the whole run. The run ends in "main.lua" with nothing torn and its loads
-// matching their lines; the run after it fetches nothing and leaves the fault-free reference's
-// folder (I1 to I4).
+// --auto-confirm: a fault on one file's first requests (one on each CDN host), the first CDN
+// host down for the whole run, and the first host holding its answer (of the file, or of the
+// default group's server list) until the road gives up on it: by the stall limit, 3 s for the
+// list and the launch path (the package's UpdateSettings); on the background path by the
+// library's 30 s or the CDN's own 30 s bound on a held answer, whichever ends first. The run
+// ends in "main.lua" with nothing torn and its loads matching their lines; the run after it
+// fetches nothing and leaves the fault-free reference's folder (I1 to I4).
 TEST(ProgramFaults, FaultsThatHealWithinTheRunEndInAConvergedFolder) {
     engine::Log::SetWriter([](engine::LogType, std::string_view) {});
     const fs::path root =
@@ -491,11 +606,25 @@ TEST(ProgramFaults, FaultsThatHealWithinTheRunEndInAConvergedFolder) {
         }
     }
     ASSERT_EQ(news.size(), 32u);
+    const std::string defaultList =
+        "android/hash/" + loopback::ReadContentIndex(DemoContent()).groups.at(0).entry;
     struct Cell {
-        const char* fault;  // a CDN fault on the file's first request at each host; none: host 0 down
+        std::string fault;  // a CDN fault; empty: host 0 down for the whole run
+        std::string path;   // below a host's mount: the faulty request's path
+        bool everyHost;     // on the first request at each host, else at host 0 only
+    };
+    const std::string file = "android/resource/" + news;
+    const std::vector<Cell> cells = {
+        {"bad-md5", file, true},   {"truncate 100", file, true}, {"drop", file, true},
+        {"status 404", file, true}, {"", file, false},           {"hold", file, false},
+        {"hold", defaultList, false},
     };
     for (const bool background : {false, true}) {
-        const Lane lane(root / (background ? "background" : "launch"), background, DemoContent());
+        const Lane lane(root / (background ? "background" : "launch"), GAMEHOST_EXE, background,
+                        DemoContent());
+        std::ofstream(lane.Package() / "resources" / "CKCaches" / "UpdateSettings.asset",
+                      std::ios::binary | std::ios::trunc)
+            << R"({"hashListStallLimitSeconds": 3})";
         const fs::path reference = root / (background ? "reference-bg" : "reference");
         const ChildEnd referenceEnd = lane.Run(reference, {});
         ASSERT_TRUE(referenceEnd.exited && referenceEnd.exitCode == 0) << referenceEnd.output;
@@ -504,17 +633,22 @@ TEST(ProgramFaults, FaultsThatHealWithinTheRunEndInAConvergedFolder) {
         for (const std::string& list : kCachedLists) {
             accepted.push_back(Read(lane.Package() / "assets" / list));
         }
-        for (const char* fault : {"bad-md5", "truncate 100", "drop", "status 404", ""}) {
-            SCOPED_TRACE(std::string(background ? "background, " : "launch, ") +
-                         (*fault ? fault : "host 0 down"));
-            const fs::path data = root / ("data-" + std::to_string(background) + "-" +
-                                          std::string(*fault ? fault : "down"));
-            if (*fault) {
+        for (size_t index = 0; index < cells.size(); ++index) {
+            const Cell& cell = cells[index];
+            const std::string name =
+                cell.fault.empty() ? "host 0 down" : cell.fault + " " + cell.path;
+            SCOPED_TRACE(std::string(background ? "background, " : "launch, ") + name);
+            const fs::path data =
+                root / ("data-" + std::to_string(background) + "-" + std::to_string(index));
+            if (!cell.fault.empty()) {
                 for (const auto& [host, mount] : {std::pair<size_t, std::string>{0, "/"}, {1, "/cdn/"}}) {
+                    if (host != 0 && !cell.everyHost) {
+                        continue;
+                    }
                     loopback::CdnFaultRule rule;
                     rule.host = host;
-                    rule.path = mount + "android/resource/" + news;
-                    rule.fault = loopback::CdnFault::Parse(fault);
+                    rule.path = mount + cell.path;
+                    rule.fault = loopback::CdnFault::Parse(cell.fault);
                     rule.count = 1;
                     lane.cdn().AddFault(rule);
                 }
@@ -523,11 +657,17 @@ TEST(ProgramFaults, FaultsThatHealWithinTheRunEndInAConvergedFolder) {
             }
             const fs::path loads = root / "loads";
             fs::remove(loads);
+            const size_t asked = lane.RequestsEndingIn(cell.path);
             const ChildEnd run = lane.Run(data, {{"GAMEHOST_LOAD_LOG", loads.string()}});
-            if (!*fault) {
+            if (!cell.fault.empty()) {
+                EXPECT_GE(lane.RequestsEndingIn(cell.path) - asked, 2u)
+                    << "the faulty answer and the one after it";
+            }
+            if (cell.fault.empty()) {
                 lane.cdn().StartHost(0);
             }
             lane.cdn().ClearFaults();
+            lane.cdn().ReleaseHeld();
             EXPECT_TRUE(run.exited && run.exitCode == 0) << run.output;
             EXPECT_NE(run.output.find(kMainLua), std::string::npos) << run.output;
             EXPECT_EQ(reliability::CheckNothingTorn(Folder(data), accepted), std::vector<std::string>{});

@@ -21,6 +21,7 @@
 #include "host/patch/prefs/OtherGroupPrefsPanel.h"
 #include "host/patch/ui/DownloadUI.h"
 #include "host/patch/updater/CarvoskUpdater.h"
+#include "host/patch/version/GroupEntries.h"
 #include "host/patch/version/LocaleStrings.h"
 #include "host/patch/version/TextFormat.h"
 #include "host/patch/version/VersionMgr.h"
@@ -30,32 +31,6 @@ namespace DramSel::CarvoskRuntime {
 namespace {
 
 constexpr float kPollSeconds = 0.2f;
-
-std::vector<std::string> SplitAtDollar(const std::string& entry) {
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (size_t at = entry.find('$'); at != std::string::npos; at = entry.find('$', start)) {
-        fields.push_back(entry.substr(start, at - start));
-        start = at + 1;
-    }
-    fields.push_back(entry.substr(start));
-    return fields;
-}
-
-// A whole field of decimal digits (an optional sign) within int32 and not negative.
-std::optional<int> VersionPart(const std::vector<std::string>& fields, size_t index) {
-    if (index >= fields.size()) {
-        return std::nullopt;
-    }
-    const std::string& text = fields[index];
-    int value = 0;
-    const char* end = text.data() + text.size();
-    auto [at, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || at != end || value < 0) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 // A list entry's size field as 64 bits; 0 when it is missing or not a number.
 int64_t EntrySize(const HashFields& entry) {
@@ -139,18 +114,8 @@ bool Carvosk::ReadServerVersions() {
             continue;
         }
         const std::string entry = versionMgr->GetGroupVerStr(group->groupName()).value_or("");
-        const auto fields = SplitAtDollar(entry);
-        std::optional<System::Version> version;
-        if (IsDefaultGroup(*group)) {
-            auto major = VersionPart(fields, 2);
-            auto minor = VersionPart(fields, 3);
-            auto build = VersionPart(fields, 4);
-            if (major && minor && build) {
-                version = System::Version(*major, *minor, *build);
-            }
-        } else if (auto build = VersionPart(fields, 2)) {
-            version = System::Version(0, 0, *build);
-        }
+        const std::optional<System::Version> version =
+            version_entries::GroupServerVersion(entry, IsDefaultGroup(*group));
         if (!version) {
             engine::Log::Error(hotfix_texts::kUnusableEntry + entry);
             return false;

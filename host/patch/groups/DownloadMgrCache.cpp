@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/patch/groups/CachedListRebuild.h"
 #include "host/patch/groups/CachedListText.h"
 #include "host/patch/groups/DownloadMgr.h"
 #include "host/patch/groups/VerifyTexts.h"
@@ -159,23 +160,7 @@ void DownloadMgr::DelAllFile() {
 
 int64_t DownloadMgr::GetCacheFileSize(const std::vector<std::string>& shortPathArr) const {
     const auto lines = cached_list::ReadLines(cachedHashPath);
-    if (!lines) {
-        return 0;
-    }
-    std::unordered_map<std::string, int64_t> sizes;  // a path's first line counts
-    for (const std::string& line : *lines) {
-        const HashFields fields = cached_list::SplitFields(line);
-        if (fields.size() >= 2) {
-            sizes.try_emplace(fields[0], cached_list::ByteCount(fields[1]));
-        }
-    }
-    int64_t total = 0;
-    for (const std::string& path : shortPathArr) {
-        if (const auto it = sizes.find(path); it != sizes.end()) {
-            total = cached_list::AddSize(total, it->second);
-        }
-    }
-    return total;
+    return lines ? cached_list::SizeOfPaths(*lines, shortPathArr) : 0;
 }
 
 int64_t DownloadMgr::GetAllCacheFileSize() const {

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/patch/groups/CachedListRebuild.h"
 #include "host/patch/groups/CachedListText.h"
 #include "host/patch/groups/DownloadMgr.h"
 #include "host/patch/groups/FileDigestBatch.h"
@@ -37,7 +38,6 @@ const std::string& DataDirectory() {
     return PathUtil::GetInstance().persistentDataPath;
 }
 
-using cached_list::KeyOf;
 using cached_list::SplitFields;
 
 int64_t TotalSize(const std::vector<HashFields>& list) {
@@ -53,30 +53,6 @@ int64_t TotalSize(const std::vector<HashFields>& list) {
 std::vector<std::string> CachedLines(const std::optional<std::string>& path) {
     return cached_list::ReadLines(path).value_or(std::vector<std::string>{});
 }
-
-// Lines keyed by the text before their first comma, in the order the keys first came; a later
-// line replaces an earlier one in its first place.
-class KeyedLines {
-public:
-    void Add(const std::string& line) {
-        const std::string key = line.substr(0, line.find(','));
-        const auto [it, added] = index_.try_emplace(key, lines_.size());
-        if (added) {
-            lines_.push_back(line);
-        } else {
-            lines_[it->second] = line;
-        }
-    }
-    const std::string* Find(const std::string& key) const {
-        const auto it = index_.find(key);
-        return it == index_.end() ? nullptr : &lines_[it->second];
-    }
-    const std::vector<std::string>& lines() const { return lines_; }
-
-private:
-    std::vector<std::string> lines_;
-    std::unordered_map<std::string, size_t> index_;
-};
 
 // The update screen's information panel, hidden when the screen is there (a group checked
 // without the start scene's screen goes on without it).
@@ -169,53 +145,27 @@ void DownloadMgr::RewriteCachedFromServer(const std::string& serverText) {
         return;
     }
     try {
-        KeyedLines server;
-        for (const std::string& line : GroupHashList::ReadServerLines(serverText)) {
-            server.Add(line);
-        }
-        std::vector<std::string> rewritten;
-        if (localVersion >= serverVersion) {
-            // The cached list holds what the server has beyond the shipped list.
+        const bool shippedAtLeastServer = localVersion >= serverVersion;
+        std::vector<std::string> shipped, cached;
+        if (shippedAtLeastServer) {
             const PathUtil& paths = PathUtil::GetInstance();
-            KeyedLines shipped;
-            for (const std::string& line :
-                 paths.ReadAllLines(paths.streamingAssetsPath + "/" + *localHashFile)) {
-                if (!line.empty()) {
-                    shipped.Add(line);
-                }
-            }
-            for (const std::string& line : server.lines()) {
-                const std::string* own = shipped.Find(KeyOf(line));
-                if (own == nullptr || *own != line) {
-                    rewritten.push_back(line);
-                }
-            }
+            shipped = paths.ReadAllLines(paths.streamingAssetsPath + "/" + *localHashFile);
         } else {
             if (!engine::IsRegularFile(*cachedHashPath)) {
                 return;
             }
-            KeyedLines cached;
-            for (const std::string& line : GroupHashList::ReadFile(*cachedHashPath)) {
-                if (SplitFields(line).size() == 3) {
-                    cached.Add(line);
-                }
-            }
-            for (const std::string& line : cached.lines()) {
-                const std::string* fresh = server.Find(KeyOf(line));
-                if (fresh == nullptr) {
-                    return;  // a cached file the newer list lacks: the list stays as it was
-                }
-                rewritten.push_back(*fresh);
-            }
+            cached = GroupHashList::ReadFile(*cachedHashPath);
+        }
+        const auto rebuilt =
+            cached_list::RebuildFromServer(serverText, shippedAtLeastServer, shipped, cached);
+        if (!rebuilt) {
+            return;  // a cached file the newer list lacks: the list stays as it was
+        }
+        for (const std::string& line : rebuilt->refused) {
+            engine::Log::Warning(verify_texts::kServerLineRefused + line);
         }
         std::string text;
-        for (const std::string& line : rewritten) {
-            // Server lines are outside data: one that could leave the bundle folder is never
-            // cached, so no later check, repair or delete acts on its path.
-            if (!engine::IsConfinedRelativePath(KeyOf(line))) {
-                engine::Log::Warning(verify_texts::kServerLineRefused + line);
-                continue;
-            }
+        for (const std::string& line : rebuilt->lines) {
             text += line;
             text += '\n';
         }

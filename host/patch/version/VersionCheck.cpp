@@ -17,6 +17,7 @@
 #include "host/patch/groups/GroupMainHelper.h"
 #include "host/patch/hash/HashUtil.h"
 #include "host/patch/ui/DownloadUI.h"
+#include "host/patch/version/GroupEntries.h"
 #include "host/patch/version/LocaleStrings.h"
 #include "host/patch/version/NetConst.h"
 #include "host/patch/version/OSUtils.h"
@@ -67,17 +68,6 @@ std::string ErrorNameText(CHECK_UPDATE_ERROR code) {
 
 double Now() {
     return engine::Time::realtimeSinceStartupAsDouble();
-}
-
-std::vector<std::string> SplitAtDollar(const std::string& entry) {
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (size_t at = entry.find('$'); at != std::string::npos; at = entry.find('$', start)) {
-        fields.push_back(entry.substr(start, at - start));
-        start = at + 1;
-    }
-    fields.push_back(entry.substr(start));
-    return fields;
 }
 
 template <class F>
@@ -324,18 +314,14 @@ void VersionMgr::SetGroupVerDict(const std::vector<std::string>& entries) {
     if (carvosk == nullptr) {
         return;
     }
+    std::vector<version_entries::GroupPrefix> prefixes;
     for (const auto& group : *carvosk->GetAllGroups()) {
         const auto& data = group->GroupData();
-        if (!data || !data->hashNamePrefix) {
-            continue;
-        }
-        const std::string& prefix = *data->hashNamePrefix;
-        for (const auto& entry : entries) {
-            if (entry.starts_with(prefix)) {
-                groupVerDict[group->groupName()] = entry;
-                engine::Log::Info("match group ver " + group->groupName() + ", " + entry);
-            }
-        }
+        prefixes.push_back({group->groupName(), data ? data->hashNamePrefix : std::nullopt});
+    }
+    for (const auto& [groupName, entry] : version_entries::MatchGroupEntries(prefixes, entries)) {
+        groupVerDict[groupName] = entry;
+        engine::Log::Info("match group ver " + groupName + ", " + entry);
     }
 }
 
@@ -412,12 +398,8 @@ engine::Routine VersionMgr::FetchVersionTask(FetchVersionCallback callback) {
         if (all.empty()) {
             throw std::runtime_error("lua fetch verion: the reply holds no version entry");
         }
-        const auto fields = SplitAtDollar(all.Get(0));
-        if (fields.size() < 5) {
-            throw std::runtime_error("lua fetch verion: too few fields in " + all.Get(0));
-        }
-        const auto version = std::make_shared<System::Version>(
-            System::Version::Parse(fields[2] + "." + fields[3] + "." + fields[4]));
+        const auto version =
+            std::make_shared<System::Version>(version_entries::FetchedVersion(all.Get(0)));
         engine::Log::Info("lua fetch verion:" + version->ToString());
         callback(version);
     } catch (const std::exception& error) {
