@@ -56,7 +56,9 @@ void Mesh::set_triangles(std::span<const int32_t> triangles) {
             throw ArgumentError("a triangle index lies outside the vertex list");
         }
     }
+    CheckIndexFormat(triangles, indexFormat_);
     Assign(triangles_, triangles);
+    subMeshes_.clear();
 }
 
 void Mesh::RecalculateBounds() {
@@ -83,6 +85,7 @@ void Mesh::Clear() {
     }
     triangles_.clear();
     bounds_ = Bounds();
+    ResetLayoutState();
 }
 
 void Mesh::CopyDataFrom(const Mesh& other) {
@@ -98,6 +101,10 @@ void Mesh::CopyDataFrom(const Mesh& other) {
     }
     triangles_.assign(other.triangles_.begin(), other.triangles_.end());
     bounds_ = other.bounds_;
+    indexFormat_ = other.indexFormat_;
+    subMeshes_ = other.subMeshes_;
+    layout_ = other.layout_;
+    customLayout_ = other.customLayout_;
 }
 
 }  // namespace engine

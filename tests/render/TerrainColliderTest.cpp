@@ -5,11 +5,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
 #include "platform/core/Errors.h"
 #include "platform/jobs/JobSystem.h"
+#include "platform/render/Mesh.h"
 #include "tests/jobs/LeakCheck.h"
 #include "tests/render/TerrainColliderFixture.h"
 
@@ -153,6 +155,72 @@ TEST_F(TerrainCollider, HeightPassSamplesTheClampedTerrain) {
     EXPECT_EQ(collider.vertices[5], glm::vec4(0.0f));  // past the handed range: untouched
     collider.Dispose();
     texture.Dispose();
+}
+
+TEST_F(TerrainCollider, SetToMeshCopiesTheUsedPartAsOneTriangleSubMesh) {
+    TerrainNativeCollider collider(16, 48);
+    rendertest::RunIndices(rendertest::GenerateJob(collider, 1, {0.5f, 0.5f}, 1.0f), 9);
+    for (int32_t id = 0; id < 9; ++id) {
+        collider.vertices[id].y = static_cast<float>(id) * 0.5f;  // a height pass's work
+    }
+    engine::Mesh mesh("collider");
+    const engine::Bounds preset({7, 7, 7}, {1, 1, 1});
+    mesh.set_bounds(preset);
+    collider.SetToMesh(&mesh);
+
+    ASSERT_EQ(mesh.vertexCount(), 9);
+    const std::vector<engine::VertexAttributeDescriptor> layout = mesh.GetVertexAttributes();
+    ASSERT_EQ(layout.size(), 1u);
+    EXPECT_EQ(layout[0], TerrainNativeCollider::s_MeshLayout[0]);
+    EXPECT_EQ(layout[0].attribute, engine::VertexAttribute::Position);
+    EXPECT_EQ(layout[0].format, engine::VertexAttributeFormat::Float32);
+    EXPECT_EQ(layout[0].dimension, 4);
+    EXPECT_EQ(layout[0].stream, 0);
+    EXPECT_EQ(mesh.GetVertexBufferStride(0), 16);
+    // The stream holds the float4 vertices as they are.
+    const std::vector<std::byte> stream = mesh.GetVertexBuffer(0)->bytes();
+    ASSERT_EQ(stream.size(), 9u * 16u);
+    EXPECT_EQ(std::memcmp(stream.data(), collider.vertices.GetUnsafeReadOnlyPtr(), stream.size()), 0);
+    EXPECT_EQ(mesh.vertices()[3], engine::Vector3(collider.vertices[3].x, 1.5f, collider.vertices[3].z));
+
+    EXPECT_EQ(mesh.indexFormat(), engine::IndexFormat::UInt32);
+    ASSERT_EQ(mesh.triangles().size(), 24u);
+    for (int32_t k = 0; k < 24; ++k) {
+        EXPECT_EQ(mesh.triangles()[static_cast<size_t>(k)], collider.indices[k]);
+    }
+    ASSERT_EQ(mesh.subMeshCount(), 1);
+    const engine::SubMeshDescriptor part = mesh.GetSubMesh(0);
+    EXPECT_EQ(part.indexStart, 0);
+    EXPECT_EQ(part.indexCount, 24);
+    EXPECT_EQ(part.topology, engine::MeshTopology::Triangles);
+    EXPECT_EQ(mesh.bounds(), preset);  // not recomputed
+    EXPECT_EQ(mesh.uploadCount(), 1);
+    EXPECT_TRUE(mesh.isReadable());
+    EXPECT_THROW(collider.SetToMesh(nullptr), engine::NullReferenceError);
+    collider.Dispose();
+}
+
+TEST_F(TerrainCollider, SetToMeshRefusesCountsPastTheCapacities) {
+    TerrainNativeCollider collider(9, 12);
+    rendertest::RunIndices(rendertest::GenerateJob(collider, 1, {0.5f, 0.5f}, 1.0f), 9);
+    engine::Mesh mesh("collider");
+    try {
+        collider.SetToMesh(&mesh);
+        ADD_FAILURE() << "no error";
+    } catch (const engine::InvalidOperationError& error) {
+        EXPECT_STREQ(error.what(),
+                     "TerrainNativeCollider: 9 vertices and 24 indices exceed the capacity of 9 "
+                     "vertices and 12 indices");
+    }
+    EXPECT_EQ(mesh.vertexCount(), 0);  // nothing written
+    EXPECT_EQ(mesh.uploadCount(), 0);
+    // A slot left from an aborted pass that names a vertex past those in use.
+    collider.indexCount[0] = 6;
+    collider.vertexCount[0] = 2;
+    EXPECT_THROW(collider.SetToMesh(&mesh), engine::InvalidOperationError);
+    collider.Dispose();
+    TerrainNativeCollider empty(0, 0);
+    EXPECT_THROW(empty.SetToMesh(&mesh), engine::InvalidOperationError);
 }
 
 }  // namespace

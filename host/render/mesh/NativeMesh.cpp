@@ -2,11 +2,15 @@
 #include "host/render/mesh/NativeMesh.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 
 #include "host/render/mesh/MeshTexts.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Log.h"
 #include "platform/jobs/TextFormat.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshData.h"
 
 namespace KVRS::Rendering {
 namespace {
@@ -33,7 +37,107 @@ void RequireVertex(int32_t index, int32_t count) {
     }
 }
 
+glm::vec3 Vec3(const engine::Vector3& v) {
+    return {v.x, v.y, v.z};
+}
+
+// An N-element cleared array of the attribute; the snapshot's first min(N, size) entries copied.
+template <class T, class S, class Convert>
+engine::NativeArray<T> CopyAttribute(std::span<const S> source, int32_t n,
+                                     engine::Allocator allocator, Convert convert) {
+    engine::NativeArray<T> array(n, allocator, engine::MemoryOptions::ClearMemory);
+    const size_t count = std::min(source.size(), static_cast<size_t>(n));
+    T* out = array.GetUnsafePtr();
+    for (size_t i = 0; i < count; ++i) {
+        out[i] = convert(source[i]);
+    }
+    return array;
+}
+
+// The first sub-mesh index whose value plus base vertex leaves 0 .. 65535, as (sub-mesh, value).
+bool FindWideIndex(const engine::MeshData& data, int32_t& subMesh, int64_t& value) {
+    for (int32_t k = 0; k < data.subMeshCount(); ++k) {
+        const int64_t base = data.GetSubMesh(k).baseVertex;
+        for (const int32_t index : data.GetIndices(k)) {
+            const int64_t v = index + base;
+            if (v < 0 || v > 65535) {
+                subMesh = k;
+                value = v;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+NativeMesh::NativeMesh(const engine::Mesh* mesh, engine::Allocator allocator,
+                       VertexAttributeFlags flags) {
+    if (flags == VertexAttributeFlags::None) {
+        engine::Log::Error(mesh_texts::kFlagsNone);
+        return;
+    }
+    engine::MeshDataArray snapshot = engine::Mesh::AcquireReadOnlyMeshData(mesh);
+    try {
+        const engine::MeshData data = snapshot[0];
+        const int32_t m = data.subMeshCount();
+        const int32_t n = data.vertexCount();
+        int32_t wideSubMesh = 0;
+        int64_t wideValue = 0;
+        if (FindWideIndex(data, wideSubMesh, wideValue)) {
+            engine::Log::Error(engine::FillPlaceholders(
+                mesh_texts::kIndexTooLarge,
+                {data.name(), std::to_string(wideSubMesh), std::to_string(wideValue)}));
+            snapshot.Dispose();
+            return;
+        }
+        subMeshIndexOffset = engine::NativeArray<engine::SubMeshDescriptor>(
+            m, allocator, engine::MemoryOptions::ClearMemory);
+        int32_t total = 0;
+        for (int32_t k = 0; k < m; ++k) {
+            const engine::SubMeshDescriptor d = data.GetSubMesh(k);
+            subMeshIndexOffset[k] = d;
+            total = std::max(total, d.indexStart + d.indexCount);
+        }
+        indices = engine::NativeArray<uint16_t>(total, allocator, engine::MemoryOptions::ClearMemory);
+        for (int32_t k = 0; k < m; ++k) {
+            const engine::SubMeshDescriptor d = subMeshIndexOffset[k];
+            uint16_t* out = indices.GetUnsafePtr() + d.indexStart;
+            for (const int32_t index : data.GetIndices(k)) {
+                *out++ = static_cast<uint16_t>(index + d.baseVertex);  // checked above
+            }
+        }
+        const auto xy = [](const engine::Vector4& v) { return glm::vec2(v.x, v.y); };
+        if (HasAttribute(flags, VertexAttributeFlags::Position)) {
+            vertices = CopyAttribute<glm::vec3>(data.vertices(), n, allocator, Vec3);
+        }
+        if (HasAttribute(flags, VertexAttributeFlags::TexCoord0)) {
+            uvs0 = CopyAttribute<glm::vec2>(data.GetUVs(0), n, allocator, xy);
+        }
+        if (HasAttribute(flags, VertexAttributeFlags::Color)) {
+            colors = CopyAttribute<engine::Color32>(data.colors32(), n, allocator,
+                                                    [](const engine::Color32& c) { return c; });
+        }
+        if (HasAttribute(flags, VertexAttributeFlags::TexCoord1)) {
+            uvs1 = CopyAttribute<glm::vec2>(data.GetUVs(1), n, allocator, xy);
+        }
+        if (HasAttribute(flags, VertexAttributeFlags::Normal)) {
+            normals = CopyAttribute<glm::vec3>(data.normals(), n, allocator, Vec3);
+        }
+        if (HasAttribute(flags, VertexAttributeFlags::Tangent)) {
+            tangents = CopyAttribute<glm::vec4>(data.tangents(), n, allocator,
+                                                [](const engine::Vector4& v) {
+                                                    return glm::vec4(v.x, v.y, v.z, v.w);
+                                                });
+        }
+    } catch (...) {
+        Dispose();
+        snapshot.Dispose();
+        throw;
+    }
+    snapshot.Dispose();
+}
 
 void NativeMesh::Dispose() {
     DisposeIfCreated(vertices);

@@ -15,6 +15,10 @@
 #include "platform/jobs/NativeArray.h"
 #include "platform/render/MeshLayout.h"
 
+namespace engine {
+class Mesh;
+}
+
 namespace KVRS::Rendering {
 
 struct NativeMesh {
@@ -28,6 +32,12 @@ struct NativeMesh {
     engine::NativeArray<engine::SubMeshDescriptor> subMeshIndexOffset;
 
     NativeMesh() = default;
+    // Copies the flagged attributes (N elements each), the sub-mesh descriptors and the indices
+    // of every sub-mesh with its base vertex applied, at its index start, from a read-only
+    // snapshot. Flags None log kFlagsNone; an index plus base vertex outside 0 .. 65535 logs
+    // kIndexTooLarge naming the mesh; either way every array stays uncreated. `indices` is as
+    // long as the furthest sub-mesh end. Raises NullReferenceError for a missing mesh.
+    NativeMesh(const engine::Mesh* mesh, engine::Allocator allocator, VertexAttributeFlags flags);
 
     bool IsCreated() const { return vertices.IsCreated(); }
     // True when every bit of target is set in flags.

@@ -2,6 +2,7 @@
 #include "host/render/terrain/TerrainNativeCollider.h"
 
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "host/render/UnsafeExtensions.h"
@@ -9,6 +10,7 @@
 #include "platform/core/Errors.h"
 #include "platform/jobs/Atomic.h"
 #include "platform/jobs/TextFormat.h"
+#include "platform/render/Mesh.h"
 
 namespace KVRS::Rendering {
 namespace {
@@ -46,6 +48,43 @@ TerrainNativeCollider::TerrainNativeCollider(int32_t maxVertexCount, int32_t max
                                            MemoryOptions::ClearMemory);
     indexCount = engine::NativeArray<int32_t>(1, Allocator::Persistent, MemoryOptions::ClearMemory);
     vertexCount = engine::NativeArray<int32_t>(1, Allocator::Persistent, MemoryOptions::ClearMemory);
+}
+
+void TerrainNativeCollider::SetToMesh(engine::Mesh* mesh) const {
+    if (!engine::Object::IsAlive(mesh)) {
+        throw engine::NullReferenceError();
+    }
+    if (!IsCreated() || !indexCount.IsCreated() || !vertexCount.IsCreated()) {
+        throw engine::InvalidOperationError(terrain_texts::kColliderNotCreated);
+    }
+    const int32_t n = vertexCount[0];
+    const int32_t m = indexCount[0];
+    if (n < 0 || m < 0 || n > vertices.Length() || m > indices.Length()) {
+        throw engine::InvalidOperationError(engine::FillPlaceholders(
+            terrain_texts::kColliderOverCapacity,
+            {std::to_string(n), std::to_string(m), std::to_string(vertices.Length()),
+             std::to_string(indices.Length())}));
+    }
+    const int32_t* slots = indices.GetUnsafeReadOnlyPtr();
+    for (int32_t k = 0; k < m; ++k) {
+        if (slots[k] < 0 || slots[k] >= n) {
+            throw engine::InvalidOperationError(engine::FillPlaceholders(
+                terrain_texts::kColliderBadIndex,
+                {std::to_string(k), std::to_string(slots[k]), std::to_string(n)}));
+        }
+    }
+    const auto flags = engine::MeshUpdateFlags::DontRecalculateBounds;
+    mesh->SetVertexBufferParams(n, s_MeshLayout);
+    mesh->SetVertexBufferData(
+        std::span<const glm::vec4>(vertices.GetUnsafeReadOnlyPtr(), static_cast<size_t>(n)), 0, 0,
+        n, 0, flags);
+    mesh->SetIndexBufferParams(m, engine::IndexFormat::UInt32);
+    mesh->SetIndexBufferData(
+        std::span<const int32_t>(indices.GetUnsafeReadOnlyPtr(), static_cast<size_t>(m)), 0, 0, m,
+        flags);
+    mesh->set_subMeshCount(1);
+    mesh->SetSubMesh(0, engine::SubMeshDescriptor(0, m, engine::MeshTopology::Triangles), flags);
+    mesh->UploadMeshData(false);
 }
 
 void TerrainNativeCollider::Dispose() {

@@ -25,6 +25,10 @@
 #include "platform/jobs/NativeParallelHashMap.h"
 #include "platform/render/MeshLayout.h"
 
+namespace engine {
+class Mesh;
+}
+
 namespace KVRS::Rendering {
 
 struct TerrainNativeCollider {
@@ -43,6 +47,12 @@ struct TerrainNativeCollider {
     TerrainNativeCollider(int32_t maxVertexCount, int32_t maxIndexCount);
 
     bool IsCreated() const { return vertices.IsCreated(); }
+    // Copies vertices 0 .. n - 1 and indices 0 .. m - 1 (the counters) into the mesh: a vertex
+    // buffer of s_MeshLayout, a 32-bit index buffer, one triangle sub-mesh, the bounds not
+    // recomputed, uploaded with the CPU copy kept readable. Raises NullReferenceError for a
+    // missing mesh, InvalidOperationError for an uncreated collider or counters above the
+    // capacities (nothing is written to the mesh then).
+    void SetToMesh(engine::Mesh* mesh) const;
     void Dispose();
 };
 
