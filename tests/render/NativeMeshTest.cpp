@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "host/render/mesh/GPUMesh.h"
@@ -242,6 +243,61 @@ TEST_F(NativeMeshCopy, ThirtyTwoBitIndicesCopyWhenTheyFitAndAreRefusedOtherwise)
                   "applied), outside the 16-bit range 0 to 65535; nothing is copied"}));
     EXPECT_THROW(NativeMesh(nullptr, Allocator::TempJob, VertexAttributeFlags::All),
                  engine::NullReferenceError);
+}
+
+// The write-side example of docs/render.md, step by step.
+TEST(PlatformMeshLayout, TheDocumentedWriteSideExample) {
+    engine::Mesh mesh("collider");
+    const engine::VertexAttributeDescriptor layout[] = {
+        {engine::VertexAttribute::Position, engine::VertexAttributeFormat::Float32, 4, 0}};
+    mesh.SetVertexBufferParams(3, layout);
+    const glm::vec4 corners[] = {{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 0, 1, 1}};
+    mesh.SetVertexBufferData(std::span<const glm::vec4>(corners), 0, 0, 3);
+    mesh.SetIndexBufferParams(3, engine::IndexFormat::UInt32);
+    const int32_t triangle[] = {0, 2, 1};
+    mesh.SetIndexBufferData(std::span<const int32_t>(triangle), 0, 0, 3);
+    mesh.SetSubMesh(0, engine::SubMeshDescriptor(0, 3),
+                    engine::MeshUpdateFlags::DontRecalculateBounds);
+    mesh.UploadMeshData(false);
+    EXPECT_TRUE(mesh.isReadable());
+    EXPECT_EQ(mesh.vertices()[1], Vector3(1, 0, 0));
+    EXPECT_EQ(mesh.triangles(), (std::vector<int32_t>{0, 2, 1}));
+    EXPECT_EQ(mesh.bounds(), engine::Bounds());
+    EXPECT_EQ(std::memcmp(mesh.GetVertexBuffer(0)->bytes().data(), corners, sizeof corners), 0);
+    // Ranges and indices are checked: past the buffer, past the data, past the vertices.
+    EXPECT_THROW(mesh.SetVertexBufferData(std::span<const glm::vec4>(corners), 0, 1, 3),
+                 engine::ArgumentError);
+    EXPECT_THROW(mesh.SetVertexBufferData(std::span<const glm::vec4>(corners), 2, 0, 2),
+                 engine::ArgumentError);
+    const int32_t far[] = {3};
+    EXPECT_THROW(mesh.SetIndexBufferData(std::span<const int32_t>(far), 0, 0, 1),
+                 engine::ArgumentError);
+    mesh.SetIndexBufferData(std::span<const int32_t>(far), 0, 0, 1,
+                            engine::MeshUpdateFlags::DontValidateIndices);
+    EXPECT_EQ(mesh.triangles()[0], 3);
+    // A layout without a position, out of order, or UNorm8 outside the colour is refused.
+    using D = engine::VertexAttributeDescriptor;
+    using Fmt = engine::VertexAttributeFormat;
+    const D noPosition[] = {{VertexAttribute::Normal, Fmt::Float32, 3, 0}};
+    const D unordered[] = {{VertexAttribute::Normal, Fmt::Float32, 3, 0},
+                           {VertexAttribute::Position, Fmt::Float32, 3, 0}};
+    const D byteUv[] = {{VertexAttribute::Position, Fmt::Float32, 3, 0},
+                        {VertexAttribute::TexCoord0, Fmt::UNorm8, 4, 0}};
+    EXPECT_THROW(mesh.SetVertexBufferParams(3, noPosition), engine::ArgumentError);
+    EXPECT_THROW(mesh.SetVertexBufferParams(3, unordered), engine::ArgumentError);
+    EXPECT_THROW(mesh.SetVertexBufferParams(3, byteUv), engine::ArgumentError);
+    // Two streams: the uv channel in stream 1.
+    const D split[] = {{VertexAttribute::Position, Fmt::Float32, 3, 0},
+                       {VertexAttribute::TexCoord0, Fmt::Float32, 2, 1}};
+    mesh.SetVertexBufferParams(2, split);
+    EXPECT_EQ(mesh.vertexBufferCount(), 2);
+    EXPECT_EQ(mesh.GetVertexBufferStride(1), 8);
+    EXPECT_EQ(mesh.GetVertexAttributeOffset(VertexAttribute::TexCoord0), 0);
+    const glm::vec2 uvs[] = {{0.5f, 0.25f}, {1, 2}};
+    mesh.SetVertexBufferData(std::span<const glm::vec2>(uvs), 0, 0, 2, 1);
+    EXPECT_EQ(mesh.GetUVs(0)[1], Vector4(1, 2, 0, 0));
+    mesh.Clear();
+    EXPECT_EQ(mesh.vertexBufferCount(), 0);
 }
 
 TEST(GPUMeshTest, LayoutVectorsCarryTheMeshsIntegersByBitPattern) {
