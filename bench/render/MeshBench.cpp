@@ -66,7 +66,11 @@ void BM_CompressMesh(benchmark::State& state) {
     }
     PerItem(state, state.range(0), "time_per_vertex");
 }
-BENCHMARK(BM_CompressMesh)->Arg(10000)->Arg(1000000)->ArgName("vertices")->UseRealTime()
+BENCHMARK(BM_CompressMesh)
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->ArgName("vertices")
+    ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 
 void BM_CompressMeshInputMemcpy(benchmark::State& state) {
@@ -88,7 +92,10 @@ void BM_CompressMeshInputMemcpy(benchmark::State& state) {
     }
     PerItem(state, state.range(0), "time_per_vertex");
 }
-BENCHMARK(BM_CompressMeshInputMemcpy)->Arg(10000)->Arg(1000000)->ArgName("vertices")
+BENCHMARK(BM_CompressMeshInputMemcpy)
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->ArgName("vertices")
     ->Unit(benchmark::kMicrosecond);
 
 // ---- Terrain collider ------------------------------------------------------------------------
@@ -137,8 +144,11 @@ void BM_ColliderGenerateScalarReference(benchmark::State& state) {
     }
     PerItem(state, s.quads, "time_per_quad");
 }
-BENCHMARK(BM_ColliderGenerateScalarReference)->RangeMultiplier(2)->Range(8, 64)
-    ->ArgName("distance")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ColliderGenerateScalarReference)
+    ->RangeMultiplier(2)
+    ->Range(8, 64)
+    ->ArgName("distance")
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_ColliderGenerate(benchmark::State& state) {
     ColliderScene& s = ColliderOf(state.range(0));
@@ -167,7 +177,9 @@ void BM_ColliderHeightScalarReference(benchmark::State& state) {
     }
     PerItem(state, static_cast<int64_t>(s.flat.size()), "time_per_vertex");
 }
-BENCHMARK(BM_ColliderHeightScalarReference)->Arg(64)->ArgName("distance")
+BENCHMARK(BM_ColliderHeightScalarReference)
+    ->Arg(64)
+    ->ArgName("distance")
     ->Unit(benchmark::kMicrosecond);
 
 void BM_ColliderHeight(benchmark::State& state) {

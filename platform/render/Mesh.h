@@ -107,29 +107,28 @@ public:
     // the layout (a position's or normal's fourth float is not kept: it reads back as 1 and 0).
     void SetVertexBufferParams(int vertexCount, std::span<const VertexAttributeDescriptor> layout);
     template <class T>
-    void SetVertexBufferData(std::span<const T> data, int dataStart, int meshBufferStart,
-                             int count, int stream = 0,
-                             MeshUpdateFlags flags = MeshUpdateFlags::Default) {
+    void SetVertexBufferData(std::span<const T> data, int dataStart, int meshBufferStart, int count,
+                             int stream = 0, MeshUpdateFlags flags = MeshUpdateFlags::Default) {
         static_assert(std::is_trivially_copyable_v<T>);
         CheckDataRange(static_cast<int64_t>(data.size()), dataStart, count);
-        WriteVertexBytes(std::as_bytes(data.subspan(static_cast<size_t>(dataStart),
-                                                    static_cast<size_t>(count))),
-                         static_cast<int64_t>(meshBufferStart) * int64_t{sizeof(T)}, stream,
-                         flags);
+        WriteVertexBytes(
+            std::as_bytes(data.subspan(static_cast<size_t>(dataStart), static_cast<size_t>(count))),
+            static_cast<int64_t>(meshBufferStart) * int64_t{sizeof(T)}, stream, flags);
     }
     // Sets the index count (zero indices) and format; one sub-mesh covers the buffer again.
     void SetIndexBufferParams(int indexCount, IndexFormat format);
     // T: uint16_t, uint32_t or int32_t. Unless DontValidateIndices every index must lie in the
     // vertex list; a 16-bit buffer refuses indices above 65535 always.
     template <class T>
-    void SetIndexBufferData(std::span<const T> data, int dataStart, int meshBufferStart,
-                            int count, MeshUpdateFlags flags = MeshUpdateFlags::Default) {
+    void SetIndexBufferData(std::span<const T> data, int dataStart, int meshBufferStart, int count,
+                            MeshUpdateFlags flags = MeshUpdateFlags::Default) {
         static_assert(std::is_same_v<T, uint16_t> || std::is_same_v<T, uint32_t> ||
                       std::is_same_v<T, int32_t>);
         CheckDataRange(static_cast<int64_t>(data.size()), dataStart, count);
         std::vector<int64_t> values(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
-            values[static_cast<size_t>(i)] = static_cast<int64_t>(data[static_cast<size_t>(dataStart + i)]);
+            values[static_cast<size_t>(i)] =
+                static_cast<int64_t>(data[static_cast<size_t>(dataStart + i)]);
         }
         WriteIndices(values, meshBufferStart, flags);
     }
@@ -158,7 +157,8 @@ private:
     static void CheckDataRange(int64_t size, int start, int count);
     void WriteVertexBytes(std::span<const std::byte> bytes, int64_t byteOffset, int stream,
                           MeshUpdateFlags flags);
-    void WriteIndices(const std::vector<int64_t>& values, int meshBufferStart, MeshUpdateFlags flags);
+    void WriteIndices(const std::vector<int64_t>& values, int meshBufferStart,
+                      MeshUpdateFlags flags);
     void CheckIndexFormat(std::span<const int32_t> indices, IndexFormat format) const;
     void ResetLayoutState();
 

@@ -3,6 +3,7 @@
 // upload and the read-only snapshots. The attribute arrays stay the one copy of the vertex data:
 // buffers are encoded from them and raw vertex data is decoded into them.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -19,7 +20,8 @@ constexpr const char* kBadSubMeshCount = "the sub-mesh count must be at least 1"
 constexpr const char* kSubMeshIndex = "sub-mesh index out of range";
 constexpr const char* kSubMeshRange = "the sub-mesh's index range lies outside the index buffer";
 constexpr const char* kSubMeshTopology = "the sub-mesh's index count does not fit its topology";
-constexpr const char* kSubMeshVertex = "a sub-mesh index plus its base vertex lies outside the vertex list";
+constexpr const char* kSubMeshVertex =
+    "a sub-mesh index plus its base vertex lies outside the vertex list";
 constexpr const char* kSixteenBit = "a 16-bit index buffer cannot hold an index above 65535";
 constexpr const char* kIndexRange = "an index lies outside the vertex list";
 constexpr const char* kBadLayout =
@@ -64,7 +66,8 @@ bool ValidLayout(std::span<const VertexAttributeDescriptor> layout) {
             (d.attribute != VertexAttribute::Color || d.dimension != 4)) {
             return false;
         }
-        if (d.format != VertexAttributeFormat::Float32 && d.format != VertexAttributeFormat::UNorm8) {
+        if (d.format != VertexAttributeFormat::Float32 &&
+            d.format != VertexAttributeFormat::UNorm8) {
             return false;
         }
         position = position || d.attribute == VertexAttribute::Position;
@@ -197,14 +200,17 @@ std::vector<VertexAttributeDescriptor> Mesh::GetVertexAttributes() const {
     }
     using F = VertexAttributeFormat;
     layout.push_back({VertexAttribute::Position, F::Float32, 3, 0});
-    if (normals_.size() == n) layout.push_back({VertexAttribute::Normal, F::Float32, 3, 0});
-    if (tangents_.size() == n) layout.push_back({VertexAttribute::Tangent, F::Float32, 4, 0});
-    if (colors_.size() == n) layout.push_back({VertexAttribute::Color, F::UNorm8, 4, 0});
+    if (normals_.size() == n)
+        layout.push_back({VertexAttribute::Normal, F::Float32, 3, 0});
+    if (tangents_.size() == n)
+        layout.push_back({VertexAttribute::Tangent, F::Float32, 4, 0});
+    if (colors_.size() == n)
+        layout.push_back({VertexAttribute::Color, F::UNorm8, 4, 0});
     for (int channel = 0; channel < kUVChannels; ++channel) {
         if (uvs_[static_cast<size_t>(channel)].size() == n) {
-            layout.push_back(
-                {static_cast<VertexAttribute>(static_cast<int>(VertexAttribute::TexCoord0) + channel),
-                 F::Float32, 4, 0});
+            layout.push_back({static_cast<VertexAttribute>(
+                                  static_cast<int>(VertexAttribute::TexCoord0) + channel),
+                              F::Float32, 4, 0});
         }
     }
     return layout;
@@ -263,6 +269,37 @@ std::shared_ptr<GraphicsBuffer> Mesh::GetVertexBuffer(int stream) const {
     const int stride = GetVertexBufferStride(stream);
     const size_t n = vertices_.size();
     std::vector<std::byte> bytes(n * static_cast<size_t>(stride));
+    // Vertex i's attribute as four floats; a short array reads as zeros.
+    const auto Components = [this](VertexAttribute attribute, size_t i) -> std::array<float, 4> {
+        switch (attribute) {
+            case VertexAttribute::Position:
+                return {vertices_[i].x, vertices_[i].y, vertices_[i].z, 1.0f};
+            case VertexAttribute::Normal:
+                if (i < normals_.size()) {
+                    return {normals_[i].x, normals_[i].y, normals_[i].z, 0.0f};
+                }
+                return {};
+            case VertexAttribute::Tangent:
+                if (i < tangents_.size()) {
+                    return {tangents_[i].x, tangents_[i].y, tangents_[i].z, tangents_[i].w};
+                }
+                return {};
+            case VertexAttribute::Color:
+                if (i < colors_.size()) {
+                    const Color f(colors_[i]);
+                    return {f.r, f.g, f.b, f.a};
+                }
+                return {};
+            default: {
+                const auto& uv = uvs_[static_cast<size_t>(
+                    static_cast<int>(attribute) - static_cast<int>(VertexAttribute::TexCoord0))];
+                if (i < uv.size()) {
+                    return {uv[i].x, uv[i].y, uv[i].z, uv[i].w};
+                }
+                return {};
+            }
+        }
+    };
     int offset = 0;
     for (const VertexAttributeDescriptor& d : layout) {
         if (d.stream != stream) {
@@ -275,30 +312,8 @@ std::shared_ptr<GraphicsBuffer> Mesh::GetVertexBuffer(int stream) const {
                 std::memcpy(at, &c, 4);
                 continue;
             }
-            float c[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-            switch (d.attribute) {
-                case VertexAttribute::Position:
-                    c[0] = vertices_[i].x, c[1] = vertices_[i].y, c[2] = vertices_[i].z, c[3] = 1.0f;
-                    break;
-                case VertexAttribute::Normal:
-                    if (i < normals_.size()) c[0] = normals_[i].x, c[1] = normals_[i].y, c[2] = normals_[i].z;
-                    break;
-                case VertexAttribute::Tangent:
-                    if (i < tangents_.size()) c[0] = tangents_[i].x, c[1] = tangents_[i].y, c[2] = tangents_[i].z, c[3] = tangents_[i].w;
-                    break;
-                case VertexAttribute::Color:
-                    if (i < colors_.size()) {
-                        const Color f(colors_[i]);
-                        c[0] = f.r, c[1] = f.g, c[2] = f.b, c[3] = f.a;
-                    }
-                    break;
-                default: {
-                    const auto& uv = uvs_[static_cast<size_t>(static_cast<int>(d.attribute) -
-                                                              static_cast<int>(VertexAttribute::TexCoord0))];
-                    if (i < uv.size()) c[0] = uv[i].x, c[1] = uv[i].y, c[2] = uv[i].z, c[3] = uv[i].w;
-                }
-            }
-            std::memcpy(at, c, sizeof(float) * static_cast<size_t>(d.dimension));
+            const std::array<float, 4> c = Components(d.attribute, i);
+            std::memcpy(at, c.data(), sizeof(float) * static_cast<size_t>(d.dimension));
         }
         offset += AttributeSize(d);
     }
@@ -324,7 +339,8 @@ std::shared_ptr<GraphicsBuffer> Mesh::GetIndexBuffer() const {
                                             stride, std::move(bytes));
 }
 
-void Mesh::SetVertexBufferParams(int vertexCount, std::span<const VertexAttributeDescriptor> layout) {
+void Mesh::SetVertexBufferParams(int vertexCount,
+                                 std::span<const VertexAttributeDescriptor> layout) {
     if (vertexCount < 0) {
         throw ArgumentError(kBadCount);
     }
@@ -340,7 +356,8 @@ void Mesh::SetVertexBufferParams(int vertexCount, std::span<const VertexAttribut
     tangents_.assign(has(VertexAttribute::Tangent) ? n : 0, Vector4());
     colors_.assign(has(VertexAttribute::Color) ? n : 0, Color32());
     for (int channel = 0; channel < kUVChannels; ++channel) {
-        const auto a = static_cast<VertexAttribute>(static_cast<int>(VertexAttribute::TexCoord0) + channel);
+        const auto a =
+            static_cast<VertexAttribute>(static_cast<int>(VertexAttribute::TexCoord0) + channel);
         uvs_[static_cast<size_t>(channel)].assign(has(a) ? n : 0, Vector4());
     }
 }
@@ -398,8 +415,8 @@ void Mesh::WriteVertexBytes(std::span<const std::byte> bytes, int64_t byteOffset
                     break;
                 default:
                     uvs_[static_cast<size_t>(static_cast<int>(d.attribute) -
-                                             static_cast<int>(VertexAttribute::TexCoord0))][i] =
-                        {c[0], c[1], c[2], c[3]};
+                                             static_cast<int>(VertexAttribute::TexCoord0))][i] = {
+                        c[0], c[1], c[2], c[3]};
             }
         }
         offset += AttributeSize(d);
@@ -417,9 +434,8 @@ void Mesh::SetIndexBufferParams(int indexCount, IndexFormat format) {
 
 void Mesh::WriteIndices(const std::vector<int64_t>& values, int meshBufferStart,
                         MeshUpdateFlags flags) {
-    if (meshBufferStart < 0 ||
-        int64_t{meshBufferStart} + static_cast<int64_t>(values.size()) >
-            static_cast<int64_t>(triangles_.size())) {
+    if (meshBufferStart < 0 || int64_t{meshBufferStart} + static_cast<int64_t>(values.size()) >
+                                   static_cast<int64_t>(triangles_.size())) {
         throw ArgumentError(kBufferRange);
     }
     const bool validate = !HasFlag(flags, MeshUpdateFlags::DontValidateIndices);

@@ -30,11 +30,9 @@ TEST_F(JobMeshRecords, SamePlaceIsStrictlyBelowTheFloatSquareOfTheThreshold) {
         bool same;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {0.000009f, 0, 0}, true},
-        {{0, 0, 0}, {0, 0, -0.000009f}, true},
+        {{0, 0, 0}, {0.000009f, 0, 0}, true}, {{0, 0, 0}, {0, 0, -0.000009f}, true},
         {{0, 0, 0}, {0.00001f, 0, 0}, false},  // d² equals the threshold: not below
-        {{0, 0, 0}, {0, 0.00001f, 0}, false},
-        {{5, 5, 5}, {5, 5, 5}, true},
+        {{0, 0, 0}, {0, 0.00001f, 0}, false}, {{5, 5, 5}, {5, 5, 5}, true},
     };
     for (const Case& c : cases) {
         JobMeshPoint a = Point(c.a);
@@ -48,8 +46,8 @@ TEST_F(JobMeshRecords, SamePlaceIsStrictlyBelowTheFloatSquareOfTheThreshold) {
 
 TEST_F(JobMeshRecords, TrianglesAreNeighboursWhenTheyShareAnEdge) {
     const JobMeshTriangle t = Triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
-    EXPECT_TRUE(t.IsNeighbor(t));                                       // itself
-    EXPECT_TRUE(t.IsNeighbor(Triangle({1, 0, 0}, {0, 1, 0}, {1, 1, 0})));  // the edge (1,0)-(0,1)
+    EXPECT_TRUE(t.IsNeighbor(t));                                           // itself
+    EXPECT_TRUE(t.IsNeighbor(Triangle({1, 0, 0}, {0, 1, 0}, {1, 1, 0})));   // the edge (1,0)-(0,1)
     EXPECT_FALSE(t.IsNeighbor(Triangle({1, 0, 0}, {2, 0, 0}, {2, 1, 0})));  // one corner
     EXPECT_FALSE(t.IsNeighbor(Triangle({5, 0, 0}, {6, 0, 0}, {5, 1, 0})));
 }
@@ -167,7 +165,8 @@ TEST_F(MeshTriangles, ThreeIndicesPerTriangleAndTheRestIgnored) {
 }
 
 TEST_F(MeshTriangles, MissingSecondUvsNormalsAndTangentsFallBack) {
-    mesh = rendertest::QuadMesh(VertexAttributeFlags::Position | VertexAttributeFlags::TexCoord0, 6);
+    mesh =
+        rendertest::QuadMesh(VertexAttributeFlags::Position | VertexAttributeFlags::TexCoord0, 6);
     NativeArray<JobMeshTriangle> triangles = mesh.CreateTriangles(Allocator::TempJob);
     mesh.GetTriangles(triangles);
     for (int32_t t = 0; t < 2; ++t) {

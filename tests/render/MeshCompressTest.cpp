@@ -75,7 +75,8 @@ struct ScalarReference {
         d.uv1 = Q(b.x, t) | Q(b.y, t) << 16;
         const float nl = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
         if (nl != 0.0f) {
-            d.normal = Rnd(std::fabs(n.x) / nl * 2047.0f) | Rnd(std::fabs(n.y) / nl * 2047.0f) << 11 |
+            d.normal = Rnd(std::fabs(n.x) / nl * 2047.0f) |
+                       Rnd(std::fabs(n.y) / nl * 2047.0f) << 11 |
                        Rnd(std::fabs(n.z) / nl * 1023.0f) << 22;
         }
         const float tl = std::sqrt(g.x * g.x + g.y * g.y + g.z * g.z + g.w * g.w);
@@ -150,8 +151,8 @@ TEST_F(CompressedStream, PositionsScaleByTheLargestComponentWithSignBits) {
     EXPECT_EQ(out[6 * 4], kUntouched);  // nothing past 6 x N
     const MeshCompressedData v0 = Word(0);
     EXPECT_EQ(Field(v0.v1, 16, 16), 65535u);  // |-8| is the largest
-    EXPECT_EQ(Field(v0.v1, 0, 1), 0u);         // x < 0
-    EXPECT_EQ(Field(v0.v2, 0, 16), 0u);        // y = 0: 0 with sign bit 1
+    EXPECT_EQ(Field(v0.v1, 0, 1), 0u);        // x < 0
+    EXPECT_EQ(Field(v0.v2, 0, 16), 0u);       // y = 0: 0 with sign bit 1
     EXPECT_EQ(Field(v0.v1, 1, 1), 1u);
     EXPECT_EQ(Field(v0.v2, 16, 16), 0u);  // z = -0: sign bit 1 too
     EXPECT_EQ(Field(v0.v1, 2, 1), 1u);
@@ -170,8 +171,8 @@ TEST_F(CompressedStream, NormalAndTangentFieldsFollowTheTable) {
     const MeshCompressedData w = Word(0);
     EXPECT_EQ(Field(w.normal, 22, 10), 1023u);
     EXPECT_EQ(Field(w.normal, 0, 22), 0u);
-    EXPECT_EQ(Field(w.v1, 9, 1), 0u);  // normal z < 0
-    EXPECT_EQ(Field(w.v1, 7, 2), 3u);  // x and y are 0: sign 1
+    EXPECT_EQ(Field(w.v1, 9, 1), 0u);         // normal z < 0
+    EXPECT_EQ(Field(w.v1, 7, 2), 3u);         // x and y are 0: sign 1
     EXPECT_EQ(Field(w.tangent, 0, 8), 180u);  // 0.70710677 x 255 = 180.31
     EXPECT_EQ(Field(w.tangent, 24, 8), 180u);
     EXPECT_EQ(Field(w.tangent, 8, 16), 0u);
@@ -222,7 +223,7 @@ TEST_F(CompressedStream, DegenerateVectorsStayInsideTheirFields) {
     Compress();
     EXPECT_EQ(Field(Word(0).v1, 16, 16), 0u);
     EXPECT_EQ(Field(Word(0).v1, 0, 1), 0u);  // NaN is not 0 or more
-    EXPECT_EQ(Word(0).normal, 0u);            // the length is NaN
+    EXPECT_EQ(Word(0).normal, 0u);           // the length is NaN
     EXPECT_EQ(Word(0).tangent, 0u);
 
     // x² is subnormal: the float length comes out shorter than x itself.
@@ -252,8 +253,9 @@ TEST_F(CompressedStream, RandomMeshesMatchTheScalarReferenceAndMeshoptimizer) {
             const glm::vec3 p = mesh.vertices[i];
             const glm::vec2 a = mesh.uvs0[i];
             const glm::vec2 b = mesh.uvs1[i];
-            const uint32_t q16[6] = {Field(w.v1, 16, 16), Field(w.v2, 0, 16), Field(w.v2, 16, 16),
-                                     Field(w.uv0, 0, 16), Field(w.uv0, 16, 16), Field(w.uv1, 0, 16)};
+            const uint32_t q16[6] = {Field(w.v1, 16, 16),  Field(w.v2, 0, 16),
+                                     Field(w.v2, 16, 16),  Field(w.uv0, 0, 16),
+                                     Field(w.uv0, 16, 16), Field(w.uv1, 0, 16)};
             const float comps[6] = {p.x, p.y, p.z, a.x, a.y, b.x};
             for (int32_t k = 0; k < 6; ++k) {
                 const float s = k < 3 ? scale.x : scale.y;
@@ -266,9 +268,12 @@ TEST_F(CompressedStream, RandomMeshesMatchTheScalarReferenceAndMeshoptimizer) {
             }
             const glm::vec3 nv = mesh.normals[i];
             const float nl = std::sqrt(nv.x * nv.x + nv.y * nv.y + nv.z * nv.z);
-            EXPECT_EQ(Field(w.normal, 0, 11), uint32_t(meshopt_quantizeUnorm(std::fabs(nv.x) / nl, 11)));
-            EXPECT_EQ(Field(w.normal, 11, 11), uint32_t(meshopt_quantizeUnorm(std::fabs(nv.y) / nl, 11)));
-            EXPECT_EQ(Field(w.normal, 22, 10), uint32_t(meshopt_quantizeUnorm(std::fabs(nv.z) / nl, 10)));
+            EXPECT_EQ(Field(w.normal, 0, 11),
+                      uint32_t(meshopt_quantizeUnorm(std::fabs(nv.x) / nl, 11)));
+            EXPECT_EQ(Field(w.normal, 11, 11),
+                      uint32_t(meshopt_quantizeUnorm(std::fabs(nv.y) / nl, 11)));
+            EXPECT_EQ(Field(w.normal, 22, 10),
+                      uint32_t(meshopt_quantizeUnorm(std::fabs(nv.z) / nl, 10)));
             const glm::vec4 tv = mesh.tangents[i];
             const float tl = std::sqrt(tv.x * tv.x + tv.y * tv.y + tv.z * tv.z + tv.w * tv.w);
             for (int32_t c = 0; c < 4; ++c) {
@@ -318,7 +323,8 @@ TEST_F(CompressedStream, MissingArraysAndAShortOutputRaiseBeforeAnyWrite) {
         MeshConvertUtils::CompressMesh(mesh, output, scale);
         ADD_FAILURE();
     } catch (const engine::ArgumentError& error) {
-        EXPECT_STREQ(error.what(), "NativeMesh.normals holds 3 elements, fewer than the 4 vertices");
+        EXPECT_STREQ(error.what(),
+                     "NativeMesh.normals holds 3 elements, fewer than the 4 vertices");
     }
     mesh.normals = normals;
     shortNormals.Dispose();
@@ -327,11 +333,12 @@ TEST_F(CompressedStream, MissingArraysAndAShortOutputRaiseBeforeAnyWrite) {
         MeshConvertUtils::CompressMesh(mesh, small, scale);
         ADD_FAILURE();
     } catch (const engine::ArgumentError& error) {
-        EXPECT_STREQ(error.what(), "outPutValue holds 23 words, fewer than the 24 of the compressed stream");
+        EXPECT_STREQ(error.what(),
+                     "outPutValue holds 23 words, fewer than the 24 of the compressed stream");
     }
     EXPECT_EQ(scale, glm::vec2(7.0f));
     MeshConvertUtils::CompressMesh(mesh, output, scale);  // exactly 6 x N is enough
-    EXPECT_EQ(scale, glm::vec2(9.0f, 1.0f));  // vertex 3 is (3, 6, 9)
+    EXPECT_EQ(scale, glm::vec2(9.0f, 1.0f));              // vertex 3 is (3, 6, 9)
     output.Dispose();
 }
 

@@ -36,18 +36,28 @@ inline NativeMesh QuadMesh(VertexAttributeFlags flags, int32_t indexCount) {
     NativeMesh m;
     const int32_t n = 4;
     const auto has = [flags](VertexAttributeFlags f) { return NativeMesh::HasAttribute(flags, f); };
-    if (has(VertexAttributeFlags::Position)) m.vertices = Array<glm::vec3>(n);
-    if (has(VertexAttributeFlags::TexCoord0)) m.uvs0 = Array<glm::vec2>(n);
-    if (has(VertexAttributeFlags::TexCoord1)) m.uvs1 = Array<glm::vec2>(n);
-    if (has(VertexAttributeFlags::Normal)) m.normals = Array<glm::vec3>(n);
-    if (has(VertexAttributeFlags::Tangent)) m.tangents = Array<glm::vec4>(n);
+    if (has(VertexAttributeFlags::Position))
+        m.vertices = Array<glm::vec3>(n);
+    if (has(VertexAttributeFlags::TexCoord0))
+        m.uvs0 = Array<glm::vec2>(n);
+    if (has(VertexAttributeFlags::TexCoord1))
+        m.uvs1 = Array<glm::vec2>(n);
+    if (has(VertexAttributeFlags::Normal))
+        m.normals = Array<glm::vec3>(n);
+    if (has(VertexAttributeFlags::Tangent))
+        m.tangents = Array<glm::vec4>(n);
     for (int32_t i = 0; i < n; ++i) {
         const float f = static_cast<float>(i);
-        if (m.vertices.IsCreated()) m.vertices[i] = {f, f * 2, f * 3};
-        if (m.uvs0.IsCreated()) m.uvs0[i] = {f / 4, 1 - f / 4};
-        if (m.uvs1.IsCreated()) m.uvs1[i] = {f / 8, 1 - f / 8};
-        if (m.normals.IsCreated()) m.normals[i] = {0, 1, f};
-        if (m.tangents.IsCreated()) m.tangents[i] = {1, 0, f, -1};
+        if (m.vertices.IsCreated())
+            m.vertices[i] = {f, f * 2, f * 3};
+        if (m.uvs0.IsCreated())
+            m.uvs0[i] = {f / 4, 1 - f / 4};
+        if (m.uvs1.IsCreated())
+            m.uvs1[i] = {f / 8, 1 - f / 8};
+        if (m.normals.IsCreated())
+            m.normals[i] = {0, 1, f};
+        if (m.tangents.IsCreated())
+            m.tangents[i] = {1, 0, f, -1};
     }
     const uint16_t pattern[] = {0, 1, 2, 2, 3, 0, 1, 3, 2, 0, 3, 1};
     m.indices = Array<uint16_t>(indexCount);

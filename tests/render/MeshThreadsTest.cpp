@@ -71,7 +71,9 @@ TEST_F(MeshThreads, HundredGenerationsOnEightWorkersMatchTheScalarReference) {
             const glm::vec4 v = collider.vertices[id];
             return Corner{static_cast<int32_t>(v.x), static_cast<int32_t>(v.z)};
         };
-        const auto referenceOf = [&](int32_t id) { return reference.vertices[static_cast<size_t>(id)]; };
+        const auto referenceOf = [&](int32_t id) {
+            return reference.vertices[static_cast<size_t>(id)];
+        };
         ASSERT_EQ(rendertest::Triangles(collider.indices.GetUnsafeReadOnlyPtr(), m, gridOf),
                   rendertest::Triangles(reference.indices.data(), m, referenceOf))
             << "pass " << pass;

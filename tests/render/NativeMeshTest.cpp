@@ -63,9 +63,9 @@ std::shared_ptr<Mesh> TwoPartMesh() {
 
 TEST(VertexAttributeFlagsTest, ValuesAndHasAttribute) {
     using F = VertexAttributeFlags;
-    const std::pair<F, int32_t> values[] = {{F::None, 0},      {F::Position, 1}, {F::Normal, 2},
-                                            {F::Tangent, 4},   {F::Color, 8},    {F::TexCoord0, 16},
-                                            {F::TexCoord1, 32}, {F::All, 63}};
+    const std::pair<F, int32_t> values[] = {
+        {F::None, 0},  {F::Position, 1},   {F::Normal, 2},     {F::Tangent, 4},
+        {F::Color, 8}, {F::TexCoord0, 16}, {F::TexCoord1, 32}, {F::All, 63}};
     for (const auto& [flag, value] : values) {
         EXPECT_EQ(static_cast<int32_t>(flag), value);
     }
@@ -314,8 +314,7 @@ TEST(GPUMeshTest, LayoutVectorsCarryTheMeshsIntegersByBitPattern) {
     EXPECT_EQ(ints(gpu.positionAndNormalOffsetDimension),
               (std::vector<int32_t>{mesh->GetVertexAttributeOffset(A::Position), 3,
                                     mesh->GetVertexAttributeOffset(A::Normal), 3}));
-    EXPECT_EQ(ints(gpu.tangentAndTexCoord0OffsetDimension),
-              (std::vector<int32_t>{24, 4, 44, 4}));
+    EXPECT_EQ(ints(gpu.tangentAndTexCoord0OffsetDimension), (std::vector<int32_t>{24, 4, 44, 4}));
     EXPECT_EQ(ints(gpu.texCoord1OffsetDimensionAndStrideFormat),
               (std::vector<int32_t>{-1, 0, 60, 1}));  // stride 60 without uv1, format 32-bit
     EXPECT_EQ(gpu.vertices->bytes(), mesh->GetVertexBuffer(0)->bytes());

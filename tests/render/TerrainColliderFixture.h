@@ -66,7 +66,8 @@ struct ReferenceGrid {
             const Corner corners[4] = {{a, b}, {a + 1, b}, {a + 1, b + 1}, {a, b + 1}};
             int32_t id[4];
             for (int32_t k = 0; k < 4; ++k) {
-                auto [it, added] = ids.try_emplace(corners[k], static_cast<int32_t>(vertices.size()));
+                auto [it, added] =
+                    ids.try_emplace(corners[k], static_cast<int32_t>(vertices.size()));
                 if (added) {
                     vertices.push_back(corners[k]);
                 }

@@ -42,8 +42,8 @@ TEST_F(TerrainCollider, UnitDiskGivesFourQuadsOverNineSharedCorners) {
     const Corner lower[4] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
     for (int32_t q = 0; q < 4; ++q) {
         const auto [a, b] = lower[q];
-        const Corner expected[6] = {{a, b}, {a + 1, b}, {a + 1, b + 1},
-                                    {a, b},     {a + 1, b + 1}, {a, b + 1}};
+        const Corner expected[6] = {{a, b}, {a + 1, b},     {a + 1, b + 1},
+                                    {a, b}, {a + 1, b + 1}, {a, b + 1}};
         for (int32_t k = 0; k < 6; ++k) {
             EXPECT_EQ(GridCorner(collider, collider.indices[6 * q + k]), expected[k])
                 << "quad " << q << " slot " << k;
@@ -118,8 +118,8 @@ TEST_F(TerrainCollider, HeightPassSamplesTheClampedTerrain) {
     // 4 x 4 texels, height code r + g / 255 distinct per texel.
     std::vector<engine::Color32> texels;
     for (int32_t i = 0; i < 16; ++i) {
-        texels.push_back(engine::Color32(static_cast<uint8_t>(16 * i), static_cast<uint8_t>(i * 7),
-                                         0, 255));
+        texels.push_back(
+            engine::Color32(static_cast<uint8_t>(16 * i), static_cast<uint8_t>(i * 7), 0, 255));
     }
     NativeTexture texture = rendertest::MakeTexture(4, 4, texels);
     TerrainNativeCollider collider(8, 6);
@@ -180,8 +180,10 @@ TEST_F(TerrainCollider, SetToMeshCopiesTheUsedPartAsOneTriangleSubMesh) {
     // The stream holds the float4 vertices as they are.
     const std::vector<std::byte> stream = mesh.GetVertexBuffer(0)->bytes();
     ASSERT_EQ(stream.size(), 9u * 16u);
-    EXPECT_EQ(std::memcmp(stream.data(), collider.vertices.GetUnsafeReadOnlyPtr(), stream.size()), 0);
-    EXPECT_EQ(mesh.vertices()[3], engine::Vector3(collider.vertices[3].x, 1.5f, collider.vertices[3].z));
+    EXPECT_EQ(std::memcmp(stream.data(), collider.vertices.GetUnsafeReadOnlyPtr(), stream.size()),
+              0);
+    EXPECT_EQ(mesh.vertices()[3],
+              engine::Vector3(collider.vertices[3].x, 1.5f, collider.vertices[3].z));
 
     EXPECT_EQ(mesh.indexFormat(), engine::IndexFormat::UInt32);
     ASSERT_EQ(mesh.triangles().size(), 24u);

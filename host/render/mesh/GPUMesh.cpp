@@ -29,9 +29,9 @@ GPUMesh::GPUMesh(const engine::Mesh* mesh) {
                                         offset(A::Normal), dimension(A::Normal)};
     tangentAndTexCoord0OffsetDimension = {offset(A::Tangent), dimension(A::Tangent),
                                           offset(A::TexCoord0), dimension(A::TexCoord0)};
-    texCoord1OffsetDimensionAndStrideFormat = {
-        offset(A::TexCoord1), dimension(A::TexCoord1), Bits(mesh->GetVertexBufferStride(0)),
-        Bits(static_cast<int32_t>(mesh->indexFormat()))};
+    texCoord1OffsetDimensionAndStrideFormat = {offset(A::TexCoord1), dimension(A::TexCoord1),
+                                               Bits(mesh->GetVertexBufferStride(0)),
+                                               Bits(static_cast<int32_t>(mesh->indexFormat()))};
 }
 
 void GPUMesh::TryDispose(std::shared_ptr<engine::GraphicsBuffer>& buffer) {

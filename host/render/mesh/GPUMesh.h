@@ -3,8 +3,8 @@
 // integers by bit pattern (std::bit_cast), never converted values; docs/render.md lists them.
 #pragma once
 
-#include <memory>
 #include <glm/vec4.hpp>
+#include <memory>
 
 #include "platform/render/GraphicsBuffer.h"
 

@@ -34,8 +34,8 @@ bool JobMeshTriangle::HasPoint(const JobMeshPoint& p) const {
 }
 
 bool JobMeshTriangle::IsNeighbor(const JobMeshTriangle& t) const {
-    const int32_t shared = (HasPoint(t.p0) ? 1 : 0) + (HasPoint(t.p1) ? 1 : 0) +
-                           (HasPoint(t.p2) ? 1 : 0);
+    const int32_t shared =
+        (HasPoint(t.p0) ? 1 : 0) + (HasPoint(t.p1) ? 1 : 0) + (HasPoint(t.p2) ? 1 : 0);
     return shared >= 2;
 }
 

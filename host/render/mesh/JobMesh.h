@@ -88,7 +88,8 @@ struct JobMesh {
     int32_t clusterCount() const { return clusters.Length(); }
 };
 
-static_assert(std::is_standard_layout_v<JobMeshPoint> && std::is_trivially_copyable_v<JobMeshPoint>);
+static_assert(std::is_standard_layout_v<JobMeshPoint> &&
+              std::is_trivially_copyable_v<JobMeshPoint>);
 static_assert(sizeof(JobMeshPoint) == 56 && alignof(JobMeshPoint) == 4);
 static_assert(offsetof(JobMeshPoint, uv0) == 12 && offsetof(JobMeshPoint, uv1) == 20 &&
               offsetof(JobMeshPoint, normal) == 28 && offsetof(JobMeshPoint, tangent) == 40);

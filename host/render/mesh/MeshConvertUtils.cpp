@@ -76,10 +76,9 @@ void RequireVertexArray(const engine::NativeArray<T>& array, const char* name, i
             engine::FillPlaceholders(mesh_texts::kArrayMissing, {std::string(name)}));
     }
     if (array.Length() < count) {
-        throw engine::ArgumentError(
-            engine::FillPlaceholders(mesh_texts::kArrayTooShort,
-                                     {std::string(name), std::to_string(array.Length()),
-                                      std::to_string(count)}));
+        throw engine::ArgumentError(engine::FillPlaceholders(
+            mesh_texts::kArrayTooShort,
+            {std::string(name), std::to_string(array.Length()), std::to_string(count)}));
     }
 }
 

@@ -31,8 +31,8 @@ public:
     // done; scale receives (S, T). Raises ArgumentError, before anything is scheduled, when
     // vertices, uvs0, uvs1, normals or tangents is missing or shorter than vertices, or the
     // output is too short.
-    static void CompressMesh(const NativeMesh& nativeMesh, engine::NativeArray<uint32_t> outPutValue,
-                             glm::vec2& scale);
+    static void CompressMesh(const NativeMesh& nativeMesh,
+                             engine::NativeArray<uint32_t> outPutValue, glm::vec2& scale);
 };
 
 }  // namespace KVRS::Rendering

@@ -100,7 +100,8 @@ NativeMesh::NativeMesh(const engine::Mesh* mesh, engine::Allocator allocator,
             subMeshIndexOffset[k] = d;
             total = std::max(total, d.indexStart + d.indexCount);
         }
-        indices = engine::NativeArray<uint16_t>(total, allocator, engine::MemoryOptions::ClearMemory);
+        indices =
+            engine::NativeArray<uint16_t>(total, allocator, engine::MemoryOptions::ClearMemory);
         for (int32_t k = 0; k < m; ++k) {
             const engine::SubMeshDescriptor d = subMeshIndexOffset[k];
             uint16_t* out = indices.GetUnsafePtr() + d.indexStart;
@@ -126,10 +127,9 @@ NativeMesh::NativeMesh(const engine::Mesh* mesh, engine::Allocator allocator,
             normals = CopyAttribute<glm::vec3>(data.normals(), n, allocator, Vec3);
         }
         if (HasAttribute(flags, VertexAttributeFlags::Tangent)) {
-            tangents = CopyAttribute<glm::vec4>(data.tangents(), n, allocator,
-                                                [](const engine::Vector4& v) {
-                                                    return glm::vec4(v.x, v.y, v.z, v.w);
-                                                });
+            tangents = CopyAttribute<glm::vec4>(
+                data.tangents(), n, allocator,
+                [](const engine::Vector4& v) { return glm::vec4(v.x, v.y, v.z, v.w); });
         }
     } catch (...) {
         Dispose();
@@ -150,7 +150,8 @@ void NativeMesh::Dispose() {
     DisposeIfCreated(subMeshIndexOffset);
 }
 
-engine::NativeArray<JobMeshTriangle> NativeMesh::CreateTriangles(engine::Allocator allocator) const {
+engine::NativeArray<JobMeshTriangle> NativeMesh::CreateTriangles(
+    engine::Allocator allocator) const {
     return engine::NativeArray<JobMeshTriangle>(indices.Length() / 3, allocator,
                                                 engine::MemoryOptions::ClearMemory);
 }
@@ -164,18 +165,21 @@ void NativeMesh::GetTriangles(engine::NativeArray<JobMeshTriangle> triangles) co
     RequireCreated(uvs0, "uvs0");
     const int32_t count = indexCount / 3;
     if (triangles.Length() < count) {
-        throw engine::ArgumentError(engine::FillPlaceholders(
-            mesh_texts::kTrianglesTooShort,
-            {std::to_string(triangles.Length()), std::to_string(count)}));
+        throw engine::ArgumentError(
+            engine::FillPlaceholders(mesh_texts::kTrianglesTooShort,
+                                     {std::to_string(triangles.Length()), std::to_string(count)}));
     }
     const bool hasUv1 = uvs1.Length() > 0;
     const bool hasNormals = normals.Length() > 0;
     const bool hasTangents = tangents.Length() > 0;
     // Every array read must hold the vertex: check all indices before writing anything.
     int32_t vertexCount = std::min(vertices.Length(), uvs0.Length());
-    if (hasUv1) vertexCount = std::min(vertexCount, uvs1.Length());
-    if (hasNormals) vertexCount = std::min(vertexCount, normals.Length());
-    if (hasTangents) vertexCount = std::min(vertexCount, tangents.Length());
+    if (hasUv1)
+        vertexCount = std::min(vertexCount, uvs1.Length());
+    if (hasNormals)
+        vertexCount = std::min(vertexCount, normals.Length());
+    if (hasTangents)
+        vertexCount = std::min(vertexCount, tangents.Length());
     const uint16_t* index = indices.GetUnsafeReadOnlyPtr();
     for (int32_t k = 0; k < count * 3; ++k) {
         RequireVertex(index[k], vertexCount);
@@ -204,8 +208,8 @@ JobMeshPoint NativeMesh::GetMeshPoint(int32_t index) const {
     RequireCreated(uvs1, "uvs1");
     RequireCreated(normals, "normals");
     RequireCreated(tangents, "tangents");
-    const int32_t count = std::min({vertices.Length(), uvs0.Length(), uvs1.Length(),
-                                    normals.Length(), tangents.Length()});
+    const int32_t count = std::min(
+        {vertices.Length(), uvs0.Length(), uvs1.Length(), normals.Length(), tangents.Length()});
     RequireVertex(index, count);
     JobMeshPoint point;
     point.vertex = vertices.GetUnsafeReadOnlyPtr()[index];

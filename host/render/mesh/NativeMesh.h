@@ -22,13 +22,13 @@ class Mesh;
 namespace KVRS::Rendering {
 
 struct NativeMesh {
-    engine::NativeArray<glm::vec3> vertices;       // Position
-    engine::NativeArray<uint16_t> indices;         // every sub-mesh, base vertex applied
-    engine::NativeArray<glm::vec2> uvs0;           // TexCoord0
-    engine::NativeArray<engine::Color32> colors;   // Color
-    engine::NativeArray<glm::vec2> uvs1;           // TexCoord1
-    engine::NativeArray<glm::vec3> normals;        // Normal
-    engine::NativeArray<glm::vec4> tangents;       // Tangent
+    engine::NativeArray<glm::vec3> vertices;      // Position
+    engine::NativeArray<uint16_t> indices;        // every sub-mesh, base vertex applied
+    engine::NativeArray<glm::vec2> uvs0;          // TexCoord0
+    engine::NativeArray<engine::Color32> colors;  // Color
+    engine::NativeArray<glm::vec2> uvs1;          // TexCoord1
+    engine::NativeArray<glm::vec3> normals;       // Normal
+    engine::NativeArray<glm::vec4> tangents;      // Tangent
     engine::NativeArray<engine::SubMeshDescriptor> subMeshIndexOffset;
 
     NativeMesh() = default;

@@ -40,14 +40,15 @@ TerrainNativeCollider::TerrainNativeCollider(int32_t maxVertexCount, int32_t max
     if (maxVertexCount <= 0 || maxIndexCount <= 0) {
         return;
     }
-    vertexMap = engine::NativeParallelHashMap<glm::ivec2, int32_t>(maxVertexCount,
-                                                                   Allocator::Persistent);
+    vertexMap =
+        engine::NativeParallelHashMap<glm::ivec2, int32_t>(maxVertexCount, Allocator::Persistent);
     vertices = engine::NativeArray<glm::vec4>(maxVertexCount, Allocator::Persistent,
                                               MemoryOptions::ClearMemory);
     indices = engine::NativeArray<int32_t>(maxIndexCount, Allocator::Persistent,
                                            MemoryOptions::ClearMemory);
     indexCount = engine::NativeArray<int32_t>(1, Allocator::Persistent, MemoryOptions::ClearMemory);
-    vertexCount = engine::NativeArray<int32_t>(1, Allocator::Persistent, MemoryOptions::ClearMemory);
+    vertexCount =
+        engine::NativeArray<int32_t>(1, Allocator::Persistent, MemoryOptions::ClearMemory);
 }
 
 void TerrainNativeCollider::SetToMesh(engine::Mesh* mesh) const {
