@@ -12,26 +12,12 @@
 #include "platform/core/Errors.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshData.h"
+#include "platform/render/MeshTexts.h"
 
 namespace engine {
 namespace {
 
-constexpr const char* kBadSubMeshCount = "the sub-mesh count must be at least 1";
-constexpr const char* kSubMeshIndex = "sub-mesh index out of range";
-constexpr const char* kSubMeshRange = "the sub-mesh's index range lies outside the index buffer";
-constexpr const char* kSubMeshTopology = "the sub-mesh's index count does not fit its topology";
-constexpr const char* kSubMeshVertex =
-    "a sub-mesh index plus its base vertex lies outside the vertex list";
-constexpr const char* kSixteenBit = "a 16-bit index buffer cannot hold an index above 65535";
-constexpr const char* kIndexRange = "an index lies outside the vertex list";
-constexpr const char* kBadLayout =
-    "vertex layout: attributes once each in attribute order with a position, dimension 1 to 4, "
-    "stream 0 to 3, UNorm8 only for colours x 4";
-constexpr const char* kBadCount = "the count must not be negative";
-constexpr const char* kDataRange = "the data range lies outside the data";
-constexpr const char* kBufferRange = "the write lies outside the mesh's buffer";
-constexpr const char* kNoStream = "the vertex stream holds no attributes";
-constexpr const char* kNotReadable = "the mesh's data is not readable";
+using namespace mesh_texts;
 
 int AttributeSize(const VertexAttributeDescriptor& d) {
     return FormatSize(d.format) * d.dimension;

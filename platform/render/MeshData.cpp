@@ -2,13 +2,11 @@
 #include "platform/render/MeshData.h"
 
 #include "platform/core/Errors.h"
+#include "platform/render/MeshTexts.h"
 
 namespace engine {
-namespace {
 
-constexpr const char* kReleased = "the mesh data snapshot has been released";
-
-}  // namespace
+using namespace mesh_texts;
 
 const detail::MeshSnapshot& MeshData::State() const {
     if (!snapshot_ || snapshot_->released) {
@@ -29,7 +27,7 @@ int MeshData::subMeshCount() const {
 SubMeshDescriptor MeshData::GetSubMesh(int index) const {
     const detail::MeshSnapshot& s = State();
     if (index < 0 || index >= static_cast<int>(s.subMeshes.size())) {
-        throw IndexOutOfRangeError("sub-mesh index out of range");
+        throw IndexOutOfRangeError(kSubMeshIndex);
     }
     return s.subMeshes[static_cast<size_t>(index)];
 }
@@ -42,7 +40,7 @@ std::span<const int32_t> MeshData::GetIndices(int subMesh) const {
     const std::vector<int32_t>& indices = State().indices;
     if (d.indexStart < 0 || d.indexCount < 0 ||
         int64_t{d.indexStart} + d.indexCount > static_cast<int64_t>(indices.size())) {
-        throw ArgumentError("the sub-mesh's index range lies outside the index buffer");
+        throw ArgumentError(kSubMeshRange);
     }
     return std::span<const int32_t>(indices).subspan(static_cast<size_t>(d.indexStart),
                                                      static_cast<size_t>(d.indexCount));
@@ -62,14 +60,14 @@ std::span<const Color32> MeshData::colors32() const {
 }
 std::span<const Vector4> MeshData::GetUVs(int channel) const {
     if (channel < 0 || channel >= 4) {
-        throw IndexOutOfRangeError("uv channel must lie in 0..3");
+        throw IndexOutOfRangeError(kUvChannel);
     }
     return State().uvs[channel];
 }
 
 MeshData MeshDataArray::operator[](int index) const {
     if (index != 0 || !snapshot_) {
-        throw IndexOutOfRangeError("mesh data index out of range");
+        throw IndexOutOfRangeError(kSnapshotIndex);
     }
     return MeshData(snapshot_);
 }
