@@ -187,6 +187,23 @@ TEST_F(NativeMeshCopy, SubMeshesLandAtTheirStartWithTheirBaseVertex) {
     EXPECT_TRUE(log.messages.empty());
 }
 
+// Sub-meshes with a gap between them: the array reaches the furthest end, the gap stays 0.
+TEST_F(NativeMeshCopy, IndicesReachTheFurthestSubMeshEnd) {
+    Mesh mesh("gaps");
+    mesh.set_vertices(std::vector<Vector3>(4));
+    mesh.set_triangles(std::vector<int32_t>{0, 1, 2, 3, 3, 3, 1, 2, 3});
+    mesh.set_subMeshCount(2);
+    mesh.SetSubMesh(0, SubMeshDescriptor(0, 3));
+    mesh.SetSubMesh(1, SubMeshDescriptor(6, 3));
+    NativeMesh native(&mesh, Allocator::TempJob, VertexAttributeFlags::Position);
+    ASSERT_EQ(native.indices.Length(), 9);
+    const uint16_t expected[9] = {0, 1, 2, 0, 0, 0, 1, 2, 3};
+    for (int32_t k = 0; k < 9; ++k) {
+        EXPECT_EQ(native.indices[k], expected[k]) << k;
+    }
+    native.Dispose();
+}
+
 TEST_F(NativeMeshCopy, AttributesAreCopiedPerFlag) {
     const std::shared_ptr<Mesh> mesh = TwoPartMesh();
     using F = VertexAttributeFlags;
