@@ -46,3 +46,6 @@ find_package(OpenSSL REQUIRED)
 find_package(box2d 2.4 REQUIRED)
 # platform/codec: OpenEXR encoding of textures (the tests read the files back with it).
 find_package(OpenEXR CONFIG REQUIRED)
+# meshoptimizer's quantisers are the oracle of the compressed vertex stream's tests and benchmarks
+# (header functions only; no host library links it).
+find_package(meshoptimizer CONFIG REQUIRED)

@@ -150,6 +150,55 @@ public:
             ThrowFull(h);
         }
 
+        // Insert-if-absent in one step per key: the first caller for `key` claims its slot and
+        // runs make() (once per key), every other caller for that key waits until the value is
+        // published and returns it. A look-up followed by TryAdd would let the losers of a race
+        // run make() too. Raises InvalidOperationError when a new key meets a full map; when
+        // make() throws, the slot is given back and the error propagates.
+        template <class Make>
+        V GetOrAdd(const K& key, Make&& make) const {
+            Header& h = *header_;
+            const uint32_t start = Hash{}(key);
+            for (uint32_t step = 0; step <= h.mask; ++step) {
+                const auto slot = static_cast<int32_t>((start + step) & h.mask);
+                auto state = State(h, slot);
+                for (;;) {
+                    uint32_t seen = state.load(std::memory_order_acquire);
+                    if (seen == kEmpty) {
+                        if (!state.compare_exchange_weak(seen, kBusy, std::memory_order_acq_rel)) {
+                            continue;
+                        }
+                        if (AtomicIncrement(h.count) > h.capacity) {
+                            AtomicDecrement(h.count);
+                            state.store(kEmpty, std::memory_order_release);
+                            ThrowFull(h);
+                        }
+                        V value;
+                        try {
+                            value = make();
+                        } catch (...) {
+                            AtomicDecrement(h.count);
+                            state.store(kEmpty, std::memory_order_release);
+                            throw;
+                        }
+                        h.keys[slot] = key;
+                        h.values[slot] = value;
+                        state.store(kFull, std::memory_order_release);
+                        return value;
+                    }
+                    if (seen == kBusy) {
+                        std::this_thread::yield();
+                        continue;
+                    }
+                    if (seen == kFull && h.keys[slot] == key) {
+                        return h.values[slot];
+                    }
+                    break;  // another key, or a removed entry: probe on
+                }
+            }
+            ThrowFull(h);
+        }
+
     private:
         friend class NativeParallelHashMap;
         explicit ParallelWriter(Header* header) : header_(header) {}

@@ -72,5 +72,26 @@ TEST_F(NativeHashMapTest, ParallelWriterKeepsToTheCapacity) {
     map.Dispose();
 }
 
+TEST_F(NativeHashMapTest, GetOrAddRunsMakeOncePerKeyAndGivesTheSlotBackWhenItThrows) {
+    CellMap map(2, Allocator::TempJob);
+    const CellMap::ParallelWriter writer = map.AsParallelWriter();
+    int32_t made = 0;
+    const auto make = [&made] { return ++made * 10; };
+    EXPECT_EQ(writer.GetOrAdd({1, 2}, make), 10);
+    EXPECT_EQ(writer.GetOrAdd({1, 2}, make), 10);  // present: make() does not run
+    EXPECT_EQ(made, 1);
+    EXPECT_THROW(writer.GetOrAdd({3, 3}, []() -> int32_t { throw ArgumentError("no value"); }),
+                 ArgumentError);
+    EXPECT_FALSE(map.ContainsKey({3, 3}));
+    EXPECT_EQ(map.Count(), 1);
+    EXPECT_EQ(writer.GetOrAdd({3, 3}, make), 20);
+    // Full: a new key raises before make() runs; a present key still answers.
+    EXPECT_THROW(writer.GetOrAdd({4, 4}, make), InvalidOperationError);
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(writer.GetOrAdd({1, 2}, make), 10);
+    EXPECT_EQ(map.Count(), 2);
+    map.Dispose();
+}
+
 }  // namespace
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "host/render/NativeStack.h"
 #include "host/render/PinnedList.h"
 #include "host/render/PinnedStack.h"
+#include "platform/jobs/Atomic.h"
 #include "platform/jobs/JobSystem.h"
 #include "platform/jobs/NativeList.h"
 #include "platform/jobs/NativeParallelHashMap.h"
@@ -143,6 +144,44 @@ TEST_F(ParallelWriters, HashMapKeepsOneEntryPerKeyUnderConcurrentAdds) {
         int32_t value = -1;
         ASSERT_TRUE(map.TryGetValue(glm::ivec2(key, -key), value));
         EXPECT_EQ(value, key);
+    }
+    map.Dispose();
+}
+
+// 80 indices race for every key: make() runs once per key, so the ids it reserves are exactly
+// 0 .. keys - 1 (a look-up and then an add would reserve ids for the losers too).
+TEST_F(ParallelWriters, HashMapGetOrAddReservesOneIdPerKeyUnderRaces) {
+    const int32_t total = 80000;
+    const int32_t keys = 1000;
+    engine::NativeParallelHashMap<glm::ivec2, int32_t> map(keys, Allocator::TempJob);
+    std::vector<int32_t> seen(total, -1);
+    int32_t next = 0;
+    struct Job {
+        engine::NativeParallelHashMap<glm::ivec2, int32_t>::ParallelWriter writer;
+        int32_t* seen;
+        int32_t* next;
+        int32_t keys;
+        void Execute(int32_t index) const {
+            const int32_t key = index % keys;
+            seen[index] = writer.GetOrAdd(glm::ivec2(key, key * 7),
+                                          [this] { return engine::AtomicIncrement(*next) - 1; });
+        }
+    };
+    JobSystem::ScheduleParallelFor(Job{map.AsParallelWriter(), seen.data(), &next, keys}, total,
+                                   total / kWorkers / 10)
+        .Complete();
+    EXPECT_EQ(next, keys);
+    EXPECT_EQ(map.Count(), keys);
+    std::vector<int32_t> owner(keys, -1);
+    for (int32_t index = 0; index < total; ++index) {
+        const int32_t key = index % keys;
+        int32_t stored = -1;
+        ASSERT_TRUE(map.TryGetValue(glm::ivec2(key, key * 7), stored));
+        ASSERT_EQ(seen[index], stored) << "index " << index;
+        owner[stored] = key;
+    }
+    for (int32_t id = 0; id < keys; ++id) {
+        EXPECT_NE(owner[id], -1) << "id " << id << " has no key";
     }
     map.Dispose();
 }
