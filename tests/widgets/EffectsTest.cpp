@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/ui/UIConst.h"
+#include "host/ui/effects/EffectComponents.h"
 #include "host/ui/effects/EffectTexts.h"
 #include "host/ui/effects/Gradient.h"
 #include "host/ui/effects/LOutLine.h"
@@ -17,6 +18,8 @@
 #include "host/ui/effects/RenderQueueSetter.h"
 #include "host/ui/effects/UIMaterialAdjuster.h"
 #include "platform/assets/Sprite.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Errors.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -439,6 +442,37 @@ TEST_F(EffectsTest, MaskExtendMasksItsSubtreeAndLetsGoOfItsMaterials) {
     mask->set_enabled(true);
     EXPECT_EQ(mask->material()->GetInt("_Value"), 2);
     EXPECT_EQ(text->material()->GetInt("_Value"), 2);
+}
+
+// ---- Templates --------------------------------------------------------------------------------
+
+TEST_F(EffectsTest, TheEffectsAreMadeByTypeNameWithTheirTemplateFields) {
+    effect_components::Register();
+    for (const char* name : {"LOutLine", "Gradient", "UIMaterialAdjuster", "UIGrayScale",
+                             "RenderQueueSetter", "MaskExtend"}) {
+        EXPECT_TRUE(ComponentRegistry::Contains(name)) << name;
+    }
+    auto* image = MakeImage("Image", {10, 10});
+    auto* gradient = dynamic_cast<Gradient*>(image->sceneObject()->AddComponent("Gradient"));
+    ASSERT_NE(gradient, nullptr);
+    gradient->LoadFields({{"topColor", {1, 2, 3, 4}}, {"gradientDir", {1, 0, 0}}});
+    EXPECT_EQ(gradient->topColor, Color32(1, 2, 3, 4));
+    EXPECT_EQ(gradient->gradientDir, Vector3(1, 0, 0));
+    EXPECT_EQ(gradient->SaveFields()["bottomColor"], nlohmann::json({0, 0, 0, 255}));
+    EXPECT_THROW(gradient->LoadFields({{"bottomColor", {300, 0, 0, 0}}}), ArgumentError);
+    EXPECT_EQ(gradient->bottomColor, Color32(0, 0, 0, 255));
+
+    auto* outline = dynamic_cast<LOutLine*>(image->sceneObject()->AddComponent("LOutLine"));
+    ASSERT_NE(outline, nullptr);
+    outline->LoadFields({{"OutlineColor", {0, 0, 0, 1}}, {"OutlineWidth", 2}});
+    EXPECT_EQ(outline->OutlineWidth, 2);
+    EXPECT_EQ(outline->OutlineColor, Color(0, 0, 0, 1));
+    EXPECT_THROW(outline->LoadFields({{"OutlineWidth", 1.5}}), ArgumentError);
+    auto* setter = dynamic_cast<RenderQueueSetter*>(
+        image->sceneObject()->AddComponent("RenderQueueSetter"));
+    ASSERT_NE(setter, nullptr);
+    setter->LoadFields({{"queue", 3100}});
+    EXPECT_EQ(setter->queue, 3100);
 }
 
 }  // namespace
