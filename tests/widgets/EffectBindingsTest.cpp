@@ -79,6 +79,9 @@ TEST_F(EffectBindingsTest, GradientRecoloursAVertexHelperAndAMesh) {
     EXPECT_EQ(mesh->colors32()[0], Color32(0, 0, 0, 255));
     EXPECT_EQ(Eval("g.bottomColor.a"), "255");
     EXPECT_EQ(Eval("g.gradientDir.y"), "-1");
+    EXPECT_EQ(Eval("mesh.vertexCount .. ',' .. mesh.vertices[2].x .. ',' .. mesh.vertices[2].y"),
+              "4,10,20");  // the top right
+    EXPECT_EQ(Eval("engine.VertexHelper.New(mesh).currentIndexCount"), "6");
 
     const std::string error = ErrorOf("g.topColor = 1");
     EXPECT_NE(error.find("Color32"), std::string::npos) << error;
