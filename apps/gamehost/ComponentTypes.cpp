@@ -33,6 +33,7 @@
 #include "host/ui/AdaptComponents.h"
 #include "host/present/SkeletonAnim.h"
 #include "host/ui/controls/ExtendedControls.h"
+#include "host/ui/effects/EffectComponents.h"
 #include "host/ui/marquee/ScrollText.h"
 #include "host/ui/press/PressTriggers.h"
 #include "host/ui/BlurOptimized.h"
@@ -111,6 +112,8 @@ void RegisterComponentTypes() {
     ScrollText::Register();
     press_triggers::RegisterComponents();
     extended_controls::RegisterComponents();
+    // The outline, gradient, adjuster, render-queue and stencil-mask effects.
+    effect_components::Register();
     SkeletonAnim::Register();
     engine::ComponentRegistry::Register<GameMain>(GameMain::kTypeName);
     engine::ComponentRegistry::Register<DramselSdkCallback>("DramselSdkCallback");

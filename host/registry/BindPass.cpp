@@ -26,6 +26,7 @@
 #include "host/bindings/toolkit/ToolkitWraps.h"
 #include "host/bindings/ui/AdaptWraps.h"
 #include "host/bindings/ui/CarouselWraps.h"
+#include "host/bindings/ui/EffectWraps.h"
 #include "host/bindings/ui/InputWraps.h"
 #include "host/bindings/ui/PagedWraps.h"
 #include "host/bindings/ui/PressWraps.h"
@@ -132,8 +133,11 @@ const BindStep kPass[] = {
     Wrap(&HorizontalScrollSnapWrap::Register),
     Wrap(&ZoomWrap::Register),
     Wrap(&PinchZoomWrap::Register),
+    Wrap(&GradientWrap::Register),
     Wrap(&CircleListWrap::Register),
     Wrap(&FileToolWrap::Register),
+    Wrap(&UIGrayScaleWrap::Register),
+    Wrap(&UIMaterialAdjusterWrap::Register),
     Wrap(&UIPartialBlurWrap::Register),
     Wrap(&EnhanceItemWrap::Register),
     Wrap(&EnhancelScrollViewWrap::Register),
@@ -221,6 +225,8 @@ const BindStep kPass[] = {
     Wrap(&engine_TextAssetWrap::Register),
     Wrap(&engine_ShaderWrap::Register),
     Wrap(&engine_MaterialWrap::Register),
+    Wrap(&engine_MeshWrap::Register),
+    Wrap(&engine_Color32Wrap::Register),
     Wrap(&engine_AssetBundleWrap::Register),
     Wrap(&engine_AssetBundleCreateRequestWrap::Register),
     Wrap(&engine_AssetBundleRequestWrap::Register),
@@ -239,6 +245,7 @@ const BindStep kPass[] = {
     Wrap(&engine_CanvasWrap::Register),
     Wrap(&engine_CanvasGroupWrap::Register),
     Wrap(&engine_CanvasRendererWrap::Register),
+    Wrap(&engine_VertexHelperWrap::Register),
     Wrap(&engine_GraphicWrap::Register),
     Wrap(&engine_ImageWrap::Register),
     Wrap(&engine_RawImageWrap::Register),
@@ -259,6 +266,7 @@ const BindStep kPass[] = {
     Wrap(&engine_ScrollRectWrap::Register),
     Wrap(&engine_ScrollbarWrap::Register),
     Wrap(&engine_UIBehaviourWrap::Register),
+    Wrap(&engine_BaseMeshEffectWrap::Register),
     Wrap(&engine_CanvasUpdateWrap::Register),
     Wrap(&engine_LScrollRectWrap::Register),
     Wrap(&engine_LScrollItemPoolWrap::Register),

@@ -20,11 +20,21 @@ void engine_ShaderWrap::Register(engine::LuaState& state) {
         .End();
 }
 
+// A material is made from a shader (and named after it) or copied from another material.
 void engine_MaterialWrap::Register(engine::LuaState& state) {
     Class<Material, engine::Object>(state, "Material")
+        .Function<Fn<&Material::SetColor>>("SetColor")
+        .Function<Fn<&Material::GetColor>>("GetColor")
+        .Function<Fn<&Material::SetFloat>>("SetFloat")
+        .Function<Fn<&Material::GetFloat>>("GetFloat")
+        .Function<Fn<&Material::SetInt>>("SetInt")
+        .Function<Fn<&Material::GetInt>>("GetInt")
+        .Function<Fn<&Material::HasProperty>>("HasProperty")
+        .New<Ctor<std::shared_ptr<engine::Shader>>, Ctor<const Material&>>()
         .Eq()
         .ToString()
         .Property<&Material::shader>("shader")
         .Property<&Material::shaderName>("shaderName")
+        .Property<&Material::renderQueue, &Material::set_renderQueue>("renderQueue")
         .End();
 }

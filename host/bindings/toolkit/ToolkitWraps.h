@@ -25,6 +25,12 @@ struct engine_ShaderWrap {
 struct engine_MaterialWrap {
     static void Register(engine::LuaState& state);
 };
+struct engine_MeshWrap {
+    static void Register(engine::LuaState& state);
+};
+struct engine_Color32Wrap {
+    static void Register(engine::LuaState& state);
+};
 struct engine_AssetBundleWrap {
     static void Register(engine::LuaState& state);
 };
@@ -71,6 +77,12 @@ struct engine_CanvasGroupWrap {
     static void Register(engine::LuaState& state);
 };
 struct engine_CanvasRendererWrap {
+    static void Register(engine::LuaState& state);
+};
+struct engine_VertexHelperWrap {
+    static void Register(engine::LuaState& state);
+};
+struct engine_BaseMeshEffectWrap {
     static void Register(engine::LuaState& state);
 };
 struct engine_GraphicWrap {
