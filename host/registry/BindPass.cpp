@@ -29,6 +29,7 @@
 #include "host/bindings/ui/InputWraps.h"
 #include "host/bindings/ui/PagedWraps.h"
 #include "host/bindings/ui/ScrollWraps.h"
+#include "host/bindings/ui/TextEffectWraps.h"
 #include "host/bindings/ui/WidgetWraps.h"
 #include "host/patch/downloads/DownloadListInfo.h"
 #include "host/patch/groups/DownloadMgr.h"
@@ -129,6 +130,7 @@ const BindStep kPass[] = {
     Wrap(&CircleListWrap::Register),
     Wrap(&FileToolWrap::Register),
     Wrap(&UIPartialBlurWrap::Register),
+    Wrap(&TypewriterWrap::Register),
     Wrap(&EnhanceItemWrap::Register),
     Wrap(&EnhancelScrollViewWrap::Register),
     Wrap(&FScrollPageWrap::Register),
@@ -136,6 +138,7 @@ const BindStep kPass[] = {
     Wrap(&FScrollItemWrap::Register),
     Wrap(&LScrollItemWrap::Register),
     Wrap(&CameraMgrWrap::Register),
+    Wrap(&UIFontDirtyWrap::Register),
     Wrap(&ServerChooseMgrWrap::Register),
     Wrap(&ARHelperWrap::Register),
     Wrap(&ARCheckerWrap::Register),
@@ -254,6 +257,7 @@ const BindStep kPass[] = {
     Wrap(&engine_CanvasUpdateWrap::Register),
     Wrap(&engine_LScrollRectWrap::Register),
     Wrap(&engine_LScrollItemPoolWrap::Register),
+    Wrap(&engine_RichTextWrap::Register),
     Wrap(&engine_InputFieldWrap::Register),
     Wrap(&engine_MaskWrap::Register),
     Wrap(&engine_RectMask2DWrap::Register),

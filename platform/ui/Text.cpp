@@ -94,6 +94,10 @@ void Text::Rebuild() {
     Graphic::Rebuild();
 }
 
+void Text::FontTextureChanged() {
+    SetVerticesDirty();
+}
+
 void Text::LoadFields(const nlohmann::json& fields) {
     ui_detail::RequireObject(fields, "Text");
     Graphic::LoadFields(fields);

@@ -45,6 +45,8 @@ public:
     float preferredHeight() const;
 
     void Rebuild() override;
+    // The font's glyph texture was rebuilt: the vertices are made again at the next canvas update.
+    void FontTextureChanged();
 
     // Graphic fields plus "text", "fontSize", "fontStyle" (0..3), "lineSpacing", "richText",
     // "alignment" (0..8), "horizontalOverflow" (0..1), "verticalOverflow" (0..1), "font" (name).
