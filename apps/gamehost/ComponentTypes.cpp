@@ -45,7 +45,10 @@
 #include "host/ui/PagedWidgets.h"
 #include "host/ui/SplashPanel.h"
 #include "host/ui/cellcarousel/FSView.h"
+#include "host/ui/guide/GuideComponents.h"
 #include "host/ui/input/InputWidgets.h"
+#include "host/ui/popup/InfomationPopupView.h"
+#include "host/ui/text/TextComponents.h"
 #include "host/sdk/dramsel/DramselSdkCallback.h"
 #include "host/sdk/vorrenta/VorrentaCallBackListerner.h"
 #include "platform/android/DiskspaceUtil.h"
@@ -114,6 +117,10 @@ void RegisterComponentTypes() {
     extended_controls::RegisterComponents();
     // The outline, gradient, adjuster, render-queue and stencil-mask effects.
     effect_components::Register();
+    // The text effects, the guide overlay and the notice pop-up.
+    text_effects::RegisterComponents();
+    guide_overlay::RegisterComponents();
+    InfomationPopupView::Register();
     SkeletonAnim::Register();
     engine::ComponentRegistry::Register<GameMain>(GameMain::kTypeName);
     engine::ComponentRegistry::Register<DramselSdkCallback>("DramselSdkCallback");

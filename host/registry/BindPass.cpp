@@ -32,6 +32,7 @@
 #include "host/bindings/ui/PressWraps.h"
 #include "host/bindings/ui/ScrollWraps.h"
 #include "host/bindings/ui/ToolboxWraps.h"
+#include "host/bindings/ui/TextEffectWraps.h"
 #include "host/bindings/ui/WidgetWraps.h"
 #include "host/patch/downloads/DownloadListInfo.h"
 #include "host/patch/groups/DownloadMgr.h"
@@ -139,6 +140,7 @@ const BindStep kPass[] = {
     Wrap(&UIGrayScaleWrap::Register),
     Wrap(&UIMaterialAdjusterWrap::Register),
     Wrap(&UIPartialBlurWrap::Register),
+    Wrap(&TypewriterWrap::Register),
     Wrap(&EnhanceItemWrap::Register),
     Wrap(&EnhancelScrollViewWrap::Register),
     Wrap(&FScrollPageWrap::Register),
@@ -146,6 +148,7 @@ const BindStep kPass[] = {
     Wrap(&FScrollItemWrap::Register),
     Wrap(&LScrollItemWrap::Register),
     Wrap(&CameraMgrWrap::Register),
+    Wrap(&UIFontDirtyWrap::Register),
     Wrap(&ServerChooseMgrWrap::Register),
     Wrap(&ARHelperWrap::Register),
     Wrap(&ARCheckerWrap::Register),
@@ -270,6 +273,7 @@ const BindStep kPass[] = {
     Wrap(&engine_CanvasUpdateWrap::Register),
     Wrap(&engine_LScrollRectWrap::Register),
     Wrap(&engine_LScrollItemPoolWrap::Register),
+    Wrap(&engine_RichTextWrap::Register),
     Wrap(&engine_InputFieldWrap::Register),
     Wrap(&engine_MaskWrap::Register),
     Wrap(&engine_RectMask2DWrap::Register),

@@ -89,6 +89,14 @@ void Component::Invoke(std::string name, float seconds, std::function<void()> ac
     DelayedCalls::Add(*this, std::move(name), seconds, std::move(action));
 }
 
+void Component::InvokeRepeating(std::string name, float delay, float period,
+                                std::function<void()> action) {
+    if (IsDestroyed()) {
+        return;
+    }
+    DelayedCalls::AddRepeating(*this, std::move(name), delay, period, std::move(action));
+}
+
 void Component::CancelInvoke(std::string_view name) {
     const std::string key(name);
     DelayedCalls::Cancel(*this, &key);

@@ -83,6 +83,10 @@ public:
     // delayed-task pass at or after that time). They keep running while the object is inactive
     // or the component disabled; the component's destruction cancels them.
     void Invoke(std::string name, float seconds, std::function<void()> action);
+    // The same, repeated: the first run as Invoke after `delay`, then one every `period` after
+    // the previous due time, until cancelled. At most one run per pass, so a period of 0, below
+    // 0 or not finite runs once a frame (and a run that fell behind catches up one per frame).
+    void InvokeRepeating(std::string name, float delay, float period, std::function<void()> action);
     void CancelInvoke(std::string_view name);
     void CancelInvoke();
     bool IsInvoking(std::string_view name) const;

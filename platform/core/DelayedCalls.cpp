@@ -1,6 +1,8 @@
 // Named delayed calls of components. A call runs at the first delayed-task pass whose frame
 // time has reached its due time, never in the pass during which it was added; the component's
-// destruction cancels it, its object's deactivation does not.
+// destruction cancels it, its object's deactivation does not. A repeating call stays in the list
+// with its next due time (the previous due time plus its period) and a new serial, so it runs at
+// most once per pass whatever its period, and cancelling it from its own action ends it.
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -19,7 +21,10 @@ struct Call {
     std::string name;
     double due;
     uint64_t serial;
-    std::function<void()> action;
+    // Shared so a repeating call's action outlives its entry while it runs (it may cancel itself).
+    std::shared_ptr<const std::function<void()>> action;
+    bool repeating = false;
+    double period = 0.0;  // repeating only; 0 for a period that is 0, negative or not finite
 };
 
 struct CallState {
@@ -38,13 +43,31 @@ bool Matches(const Call& call, const Component& owner, const std::string* name) 
 
 }  // namespace
 
+namespace {
+
+double NonNegative(float seconds) {
+    return std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0;
+}
+
+}  // namespace
+
 void DelayedCalls::Add(Component& owner, std::string name, float seconds,
                        std::function<void()> action) {
-    const double delay = std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0;
     auto& state = State();
     state.calls.push_back(Call{owner.weak_from_this(), &owner, std::move(name),
-                               Time::timeAsDouble() + delay, state.next_serial++,
-                               std::move(action)});
+                               Time::timeAsDouble() + NonNegative(seconds), state.next_serial++,
+                               std::make_shared<const std::function<void()>>(std::move(action))});
+}
+
+void DelayedCalls::AddRepeating(Component& owner, std::string name, float delay, float period,
+                                std::function<void()> action) {
+    auto& state = State();
+    Call call{owner.weak_from_this(), &owner, std::move(name),
+              Time::timeAsDouble() + NonNegative(delay), state.next_serial++,
+              std::make_shared<const std::function<void()>>(std::move(action))};
+    call.repeating = true;
+    call.period = NonNegative(period);
+    state.calls.push_back(std::move(call));
 }
 
 void DelayedCalls::Cancel(const Component& owner, const std::string* name) {
@@ -76,22 +99,29 @@ void DelayedCalls::Run() {
         if (it == state.calls.end()) {
             continue;
         }
-        Call call = std::move(*it);
-        state.calls.erase(it);
-        auto owner = call.owner.lock();
+        auto owner = it->owner.lock();
         if (!owner || owner->IsDestroyed()) {
+            state.calls.erase(it);
             continue;
         }
-        if (!call.action) {
-            Log::Error("Delayed call '" + call.name + "' has no action");
+        const std::string name = it->name;
+        const auto action = it->action;
+        if (it->repeating) {
+            it->due += it->period;
+            it->serial = state.next_serial++;  // not again in this pass
+        } else {
+            state.calls.erase(it);
+        }
+        if (!action || !*action) {
+            Log::Error("Delayed call '" + name + "' has no action");
             continue;
         }
         try {
-            call.action();
+            (*action)();
         } catch (const std::exception& error) {
             Log::Exception(error);
         } catch (...) {
-            Log::Exception("delayed call '" + call.name + "' threw an unknown exception");
+            Log::Exception("delayed call '" + name + "' threw an unknown exception");
         }
     }
 }

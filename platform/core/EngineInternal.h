@@ -98,6 +98,8 @@ struct RoutineScheduler {
 struct DelayedCalls {
     static void Add(Component& owner, std::string name, float seconds,
                     std::function<void()> action);
+    static void AddRepeating(Component& owner, std::string name, float delay, float period,
+                             std::function<void()> action);
     static void Cancel(const Component& owner, const std::string* name);
     static bool Pending(const Component& owner, const std::string* name);
     static void Run();

@@ -1,5 +1,6 @@
 // A texture that cameras draw into: its size, depth-buffer bits and colour format. No pixels are
-// kept (nothing is drawn on this platform).
+// kept (nothing is drawn on this platform). A texture is created when it is made; Release frees
+// its (notional) storage.
 #pragma once
 
 #include <cstdint>
@@ -25,11 +26,15 @@ public:
     int32_t depth() const { return depth_; }
     RenderTextureFormat format() const { return format_; }
 
+    bool IsCreated() const { return created_; }
+    void Release() { created_ = false; }
+
 private:
     int32_t width_ = 0;
     int32_t height_ = 0;
     int32_t depth_ = 0;
     RenderTextureFormat format_ = RenderTextureFormat::ARGB32;
+    bool created_ = true;
 };
 
 }  // namespace engine

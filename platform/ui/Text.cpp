@@ -189,6 +189,10 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
     }
 }
 
+void Text::FontTextureChanged() {
+    SetVerticesDirty();
+}
+
 void Text::LoadFields(const nlohmann::json& fields) {
     ui_detail::RequireObject(fields, "Text");
     Graphic::LoadFields(fields);

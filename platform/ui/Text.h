@@ -47,6 +47,8 @@ public:
     void Rebuild() override;
     // The font's glyph texture (none without a font).
     Object* mainTexture() const override;
+    // The font's glyph texture was rebuilt: the vertices are made again at the next canvas update.
+    void FontTextureChanged();
 
     // Graphic fields plus "text", "fontSize", "fontStyle" (0..3), "lineSpacing", "richText",
     // "alignment" (0..8), "horizontalOverflow" (0..1), "verticalOverflow" (0..1), "font" (name).

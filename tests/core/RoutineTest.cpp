@@ -1,6 +1,8 @@
 // Frame routines and named delayed calls on the virtual clock.
 #include <gmock/gmock.h>
 
+#include <limits>
+
 #include "platform/core/AsyncOperation.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/SceneObject.h"
@@ -252,6 +254,61 @@ TEST_F(RoutineTest, DelayedCallFailureIsLoggedAndOthersRun) {
     Frame();
     EXPECT_THAT(Events(), ElementsAre("frame 1", "good"));
     EXPECT_EQ(errors.size(), 2u);
+}
+
+}  // namespace
+}  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+class RepeatingCallTest : public RoutineTest {};
+
+TEST_F(RepeatingCallTest, RunsAfterTheDelayThenEveryPeriodUntilCancelled) {
+    Frame(0.01f);  // the clock at 0.01
+    Take();
+    host->InvokeRepeating("tick", 0.02f, 0.03f,
+                          [] { Note("tick at " + std::to_string(Time::frameCount())); });
+    EXPECT_TRUE(host->IsInvoking("tick"));
+    for (int i = 0; i < 9; ++i) {
+        FrameLoop::Step(0.01f);  // frames 2 .. 10, time 0.02 .. 0.10
+    }
+    // Due at 0.03, 0.06, 0.09: frames 3, 6 and 9.
+    EXPECT_THAT(Events(), ElementsAre("tick at 3", "tick at 6", "tick at 9"));
+    host->CancelInvoke("tick");
+    EXPECT_FALSE(host->IsInvoking());
+    FrameLoop::Step(0.05f);
+    EXPECT_THAT(Events(), IsEmpty());
+}
+
+TEST_F(RepeatingCallTest, AtMostOneRunPerPassWhateverThePeriod) {
+    for (float period : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(),
+                         std::numeric_limits<float>::infinity(), 0.001f}) {
+        int runs = 0;
+        host->InvokeRepeating("fast", 0.0f, period, [&runs] { ++runs; });
+        FrameLoop::Step(0.05f);
+        FrameLoop::Step(0.05f);
+        FrameLoop::Step(0.05f);
+        EXPECT_EQ(runs, 3) << period;
+        host->CancelInvoke();
+    }
+}
+
+TEST_F(RepeatingCallTest, CancelledFromItsOwnActionAndEndedWithItsComponent) {
+    int runs = 0;
+    host->InvokeRepeating("self", 0.0f, 0.0f, [this, &runs] {
+        ++runs;
+        host->CancelInvoke("self");
+    });
+    FrameLoop::Step(0.01f);
+    FrameLoop::Step(0.01f);
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(host->IsInvoking("self"));
+
+    host->InvokeRepeating("gone", 0.0f, 0.0f, [] { Note("gone"); });
+    Object::DestroyImmediate(host);
+    FrameLoop::Step(0.01f);
+    EXPECT_THAT(Events(), IsEmpty());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // and fonts, and the forced canvas update.
 #include <gmock/gmock.h>
 
+#include "platform/render/Camera.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
@@ -295,6 +297,34 @@ TEST_F(ControlsTest, TextPreferredSizeAndRebuildRendersItsCharacters) {
     text->set_text("hag");
     Canvas::ForceUpdateCanvases();
     EXPECT_EQ(rebuilt, 1) << "no new character, no rebuild";
+}
+
+TEST_F(ControlsTest, FontTextureChangedRebuildsTheTextAtTheNextUpdate) {
+    auto* text = MakeRect<Text>("Label", canvas_->transform(), {100, 100});
+    text->set_text("abc");
+    Canvas::ForceUpdateCanvases();
+    const int before = text->rebuildCount();
+    EXPECT_FALSE(text->vertsDirty());
+    text->FontTextureChanged();
+    EXPECT_TRUE(text->vertsDirty());
+    EXPECT_FALSE(text->layoutDirty()) << "only the vertices";
+    Canvas::ForceUpdateCanvases();
+    EXPECT_EQ(text->rebuildCount(), before + 1);
+    EXPECT_FALSE(text->IsDirty());
+}
+
+TEST_F(ControlsTest, RenderTextureReleaseAndTheCameraDrawingIntoIt) {
+    auto texture = std::make_shared<RenderTexture>(320, 200, 8);
+    EXPECT_TRUE(texture->IsCreated());
+    EXPECT_EQ(texture->depth(), 8);
+    auto object = SceneObject::Create("Cam");
+    auto* camera = object->AddComponent<Camera>();
+    EXPECT_EQ(camera->pixelWidth(), kWidth);
+    camera->set_targetTexture(Handle<Object>(std::shared_ptr<Object>(texture)));
+    EXPECT_EQ(camera->pixelWidth(), 320);
+    EXPECT_EQ(camera->pixelHeight(), 200);
+    texture->Release();
+    EXPECT_FALSE(texture->IsCreated());
 }
 
 TEST_F(ControlsTest, ForcedUpdateRaisesTheBeforeRenderingEvent) {
