@@ -26,6 +26,7 @@
 #include "host/bindings/toolkit/ToolkitWraps.h"
 #include "host/bindings/ui/AdaptWraps.h"
 #include "host/bindings/ui/CarouselWraps.h"
+#include "host/bindings/ui/ControlWraps.h"
 #include "host/bindings/ui/InputWraps.h"
 #include "host/bindings/ui/PagedWraps.h"
 #include "host/bindings/ui/ScrollWraps.h"
@@ -128,6 +129,8 @@ const BindStep kPass[] = {
     Wrap(&PinchZoomWrap::Register),
     Wrap(&CircleListWrap::Register),
     Wrap(&FileToolWrap::Register),
+    Wrap(&ButtonExtendWrap::Register),
+    Wrap(&ButtonEventExtendWrap::Register),
     Wrap(&UIPartialBlurWrap::Register),
     Wrap(&EnhanceItemWrap::Register),
     Wrap(&EnhancelScrollViewWrap::Register),
@@ -135,12 +138,14 @@ const BindStep kPass[] = {
     Wrap(&LScrollPageWrap::Register),
     Wrap(&FScrollItemWrap::Register),
     Wrap(&LScrollItemWrap::Register),
+    Wrap(&LSliderWrap::Register),
     Wrap(&CameraMgrWrap::Register),
     Wrap(&ServerChooseMgrWrap::Register),
     Wrap(&ARHelperWrap::Register),
     Wrap(&ARCheckerWrap::Register),
     Wrap(&OSSStarterWrap::Register),
     Wrap(&HorizontalSlipWrap::Register),
+    Wrap(&UIToggleEventWrap::Register),
     Wrap(&NetConstWrap::Register),
     Wrap(&FixedDefineWrap::Register),
     Wrap(&HashUtilWrap::Register),
@@ -254,6 +259,7 @@ const BindStep kPass[] = {
     Wrap(&engine_CanvasUpdateWrap::Register),
     Wrap(&engine_LScrollRectWrap::Register),
     Wrap(&engine_LScrollItemPoolWrap::Register),
+    Wrap(&engine_OSliderWrap::Register),
     Wrap(&engine_InputFieldWrap::Register),
     Wrap(&engine_MaskWrap::Register),
     Wrap(&engine_RectMask2DWrap::Register),
