@@ -27,6 +27,7 @@
 #include "host/bindings/ui/AdaptWraps.h"
 #include "host/bindings/ui/CarouselWraps.h"
 #include "host/bindings/ui/EffectWraps.h"
+#include "host/bindings/ui/ControlWraps.h"
 #include "host/bindings/ui/InputWraps.h"
 #include "host/bindings/ui/PagedWraps.h"
 #include "host/bindings/ui/PressWraps.h"
@@ -137,6 +138,8 @@ const BindStep kPass[] = {
     Wrap(&GradientWrap::Register),
     Wrap(&CircleListWrap::Register),
     Wrap(&FileToolWrap::Register),
+    Wrap(&ButtonExtendWrap::Register),
+    Wrap(&ButtonEventExtendWrap::Register),
     Wrap(&UIGrayScaleWrap::Register),
     Wrap(&UIMaterialAdjusterWrap::Register),
     Wrap(&UIPartialBlurWrap::Register),
@@ -147,6 +150,7 @@ const BindStep kPass[] = {
     Wrap(&LScrollPageWrap::Register),
     Wrap(&FScrollItemWrap::Register),
     Wrap(&LScrollItemWrap::Register),
+    Wrap(&LSliderWrap::Register),
     Wrap(&CameraMgrWrap::Register),
     Wrap(&UIFontDirtyWrap::Register),
     Wrap(&ServerChooseMgrWrap::Register),
@@ -154,6 +158,7 @@ const BindStep kPass[] = {
     Wrap(&ARCheckerWrap::Register),
     Wrap(&OSSStarterWrap::Register),
     Wrap(&HorizontalSlipWrap::Register),
+    Wrap(&UIToggleEventWrap::Register),
     Wrap(&NetConstWrap::Register),
     Wrap(&FixedDefineWrap::Register),
     Wrap(&HashUtilWrap::Register),
@@ -274,6 +279,7 @@ const BindStep kPass[] = {
     Wrap(&engine_LScrollRectWrap::Register),
     Wrap(&engine_LScrollItemPoolWrap::Register),
     Wrap(&engine_RichTextWrap::Register),
+    Wrap(&engine_OSliderWrap::Register),
     Wrap(&engine_InputFieldWrap::Register),
     Wrap(&engine_MaskWrap::Register),
     Wrap(&engine_RectMask2DWrap::Register),

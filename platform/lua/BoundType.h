@@ -58,6 +58,8 @@ struct BoundType {
     const ItemOps* items = nullptr;  // set for collection kinds (LuaCollections.h)
     const LuaCallbackOps* callback = nullptr;  // set for callback types (LuaCallbackOps.h)
     std::map<int64_t, std::string> enumNames;  // value names, for enums
+    // A class with no table of its own: its objects use the table of its base (PublishAsBase).
+    bool publishedAsBase = false;
 
     explicit BoundType(std::type_index t) : type(t) {}
 

@@ -607,6 +607,23 @@ protected:
     std::string fullName_;
 };
 
+// Publishes T, a class derived from Base that gets no table of its own (a nested event class
+// the API does not list), as Base: its objects use Base's table and members, read as T where a
+// T is asked for, and carry the script name for messages. Process-wide; idempotent.
+template <class T, class Base>
+void PublishAsBase(const std::string& scriptName) {
+    static_assert(std::is_base_of_v<Base, T>, "Base must be a base class of T");
+    BoundType& type = BoundTypeOf<T>();
+    type.name = scriptName;
+    type.base = &BoundTypeOf<Base>();
+    type.toBase = [](void* p) -> void* { return static_cast<Base*>(static_cast<T*>(p)); };
+    if constexpr (detail::FixedOffsetBase<T, Base>) {
+        type.baseOffset = detail::BaseOffset<T, Base>();
+        type.hasBaseOffset = true;
+    }
+    type.publishedAsBase = true;
+}
+
 // A class table for T with base Base (void: none). Base may be registered after T.
 template <class T, class Base = void>
 class Class : public TableBuilder<Class<T, Base>, T> {

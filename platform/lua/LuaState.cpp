@@ -546,6 +546,10 @@ void LuaState::PushMetatable(lua_State* L, const BoundType& type) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
         return;
     }
+    if (type.publishedAsBase && type.base != nullptr) {
+        PushMetatable(L, *type.base);
+        return;
+    }
     // Not registered (yet): a class table of its own, filled if its binding registers later.
     MakeClassTable(L, &type);
     lua_pushvalue(L, -1);

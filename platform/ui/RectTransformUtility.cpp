@@ -1,5 +1,6 @@
 #include "platform/ui/RectTransformUtility.h"
 
+#include "platform/core/Errors.h"
 #include "platform/core/Plane.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
@@ -52,6 +53,36 @@ Vector2 RectTransformUtility::WorldToScreenPoint(Camera* camera, const Vector3& 
         return Vector2(worldPoint);
     }
     return Vector2(camera->WorldToScreenPoint(worldPoint));
+}
+
+void RectTransformUtility::FlipLayoutOnAxis(RectTransform& rect, int axis, bool keepPositioning,
+                                            bool recursive) {
+    if (axis != 0 && axis != 1) {
+        throw ArgumentError("a layout flips on axis 0 or 1");
+    }
+    if (recursive) {
+        for (int i = 0; i < rect.childCount(); ++i) {
+            if (auto* child = dynamic_cast<RectTransform*>(rect.GetChild(i))) {
+                FlipLayoutOnAxis(*child, axis, false, true);
+            }
+        }
+    }
+    if (keepPositioning) {
+        return;
+    }
+    Vector2 pivot = rect.pivot();
+    pivot[axis] = 1.0f - pivot[axis];
+    rect.set_pivot(pivot);
+    Vector2 position = rect.anchoredPosition();
+    position[axis] = -position[axis];
+    rect.set_anchoredPosition(position);
+    Vector2 anchorMin = rect.anchorMin();
+    Vector2 anchorMax = rect.anchorMax();
+    const float lower = anchorMin[axis];
+    anchorMin[axis] = 1.0f - anchorMax[axis];
+    anchorMax[axis] = 1.0f - lower;
+    rect.set_anchorMin(anchorMin);
+    rect.set_anchorMax(anchorMax);
 }
 
 }  // namespace engine

@@ -29,6 +29,11 @@ public:
                                              Camera* camera);
     // The screen point of a world point: the camera's projection, or x and y as they are.
     static Vector2 WorldToScreenPoint(Camera* camera, const Vector3& worldPoint);
+    // Mirrors a layout on one axis (0: x, 1: y) inside its parent: pivot, anchored position and
+    // anchors. With keepPositioning the rect itself stays as it is; with recursive every rect
+    // below it is mirrored too.
+    static void FlipLayoutOnAxis(RectTransform& rect, int axis, bool keepPositioning,
+                                 bool recursive);
 };
 
 }  // namespace engine

@@ -374,6 +374,36 @@ TEST_F(BindingTest, InheritedNamesFollowLateRegistrations) {
     EXPECT_EQ(lua_test::Evaluate(state_->L(), "leaf:Level()").text, "2");
 }
 
+// A class published as its base: its objects use the base's table, read back as themselves,
+// and an object of the base alone is refused where the class is asked for, by the class's name.
+struct AsBaseRoot : std::enable_shared_from_this<AsBaseRoot> {
+    int Level() const { return 7; }
+};
+struct AsBaseOwn : AsBaseRoot {};
+struct AsBaseTaker {
+    static int Take(std::shared_ptr<AsBaseOwn> own) { return own ? own->Level() + 1 : 0; }
+};
+
+TEST_F(BindingTest, AClassPublishedAsItsBaseUsesTheBaseTableAndReadsBackAsItself) {
+    state_->BeginModule(nullptr);
+    bind::Class<AsBaseRoot>(*state_, "AsBaseRoot")
+        .Function<bind::Fn<&AsBaseRoot::Level>>("Level")
+        .End();
+    bind::Class<AsBaseTaker>(*state_, "AsBaseTaker")
+        .Function<bind::Fn<&AsBaseTaker::Take>>("Take")
+        .End();
+    state_->EndModule();
+    bind::PublishAsBase<AsBaseOwn, AsBaseRoot>("AsBaseTaker.Own");
+    SetGlobal("own", std::make_shared<AsBaseOwn>());
+    SetGlobal("root", std::make_shared<AsBaseRoot>());
+    EXPECT_EQ(lua_test::Evaluate(state_->L(), "own:Level()").text, "7");
+    EXPECT_EQ(lua_test::Evaluate(state_->L(), "getmetatable(own) == AsBaseRoot").text, "true");
+    EXPECT_EQ(lua_test::Evaluate(state_->L(), "AsBaseTaker.Take(own)").text, "8");
+    const auto refused = lua_test::Evaluate(state_->L(), "AsBaseTaker.Take(root)");
+    EXPECT_FALSE(refused.ok);
+    EXPECT_NE(refused.text.find("AsBaseTaker.Own"), std::string::npos) << refused.text;
+}
+
 TEST_F(BindingTest, MetatableReferencePerBoundType) {
     EXPECT_GT(state_->GetMetaReference(BoundTypeOf<Gadget>()), 0);
     EXPECT_GT(state_->GetMetaReference(BoundTypeOf<Mode>()), 0);

@@ -141,6 +141,63 @@ TEST_F(ControlsTest, SliderClampsRoundsAndFollowsADrag) {
     EXPECT_NEAR(fill->anchorMax().x, 0.9f, 1e-6f);
 }
 
+// Reversing the direction with the rect layouts mirrors everything below the slider on its axis
+// (the slider's own rect stays); without them only the value's anchors follow. A change of
+// axis leaves the rects.
+TEST_F(ControlsTest, SliderDirectionReversalMirrorsItsRectsOnlyWithTheLayouts) {
+    for (bool includeRectLayouts : {false, true}) {
+        auto* slider = MakeRect<Slider>("Slider", canvas_->transform(), {200, 20}, {30, 0});
+        RectTransform* area =
+            MakeRect("Fill Area", slider->transform(), {-20, 0}, {-5, 0}, {0, 0}, {1, 1});
+        RectTransform* fill = MakeRect("Fill", area, {10, 0}, {}, {0, 0}, {0, 1}, {0, 0.5f});
+        RectTransform* handle =
+            MakeRect("Handle", area, {20, 0}, {3, 0}, {0, 0}, {0, 1}, {0.25f, 0.5f});
+        slider->set_fillRect(fill);
+        slider->set_handleRect(handle);
+        slider->set_value(0.25f);
+
+        slider->SetDirection(Slider::Direction::RightToLeft, includeRectLayouts);
+        EXPECT_EQ(slider->direction(), Slider::Direction::RightToLeft);
+        const float sign = includeRectLayouts ? -1.0f : 1.0f;
+        EXPECT_FLOAT_EQ(area->anchoredPosition().x, -5.0f * sign) << includeRectLayouts;
+        EXPECT_FLOAT_EQ(fill->pivot().x, includeRectLayouts ? 1.0f : 0.0f);
+        EXPECT_FLOAT_EQ(handle->pivot().x, includeRectLayouts ? 0.75f : 0.25f);
+        EXPECT_FLOAT_EQ(handle->anchoredPosition().x, 3.0f * sign);
+        // The value's anchors follow the new direction either way.
+        EXPECT_FLOAT_EQ(fill->anchorMin().x, 0.75f);
+        EXPECT_FLOAT_EQ(fill->anchorMax().x, 1.0f);
+        EXPECT_FLOAT_EQ(handle->anchorMin().x, 0.75f);
+        auto* own = dynamic_cast<RectTransform*>(slider->transform());
+        EXPECT_FLOAT_EQ(own->anchoredPosition().x, 30.0f);
+
+        slider->SetDirection(Slider::Direction::BottomToTop, includeRectLayouts);
+        EXPECT_FLOAT_EQ(fill->pivot().x, includeRectLayouts ? 1.0f : 0.0f) << "axis change";
+        EXPECT_FLOAT_EQ(fill->pivot().y, 0.5f);
+        Object::DestroyImmediate(slider->sceneObject());
+    }
+}
+
+// The slider is a canvas element: queued for a layout rebuild, the canvas update's pre-layout
+// pass shows its value again; it leaves the queues when disabled.
+TEST_F(ControlsTest, SliderRebuildsAsACanvasElement) {
+    auto* slider = MakeRect<Slider>("Slider", canvas_->transform(), {200, 20});
+    RectTransform* fill = MakeRect("Fill", slider->transform(), {0, 0}, {}, {0, 0}, {1, 1});
+    slider->set_fillRect(fill);
+    slider->set_value(0.5f);
+    fill->set_anchorMax({1, 1});  // moved by someone else
+    EXPECT_TRUE(CanvasUpdateRegistry::TryRegisterCanvasElementForLayoutRebuild(slider));
+    Canvas::ForceUpdateCanvases();
+    EXPECT_FLOAT_EQ(fill->anchorMax().x, 0.5f);
+
+    fill->set_anchorMax({1, 1});
+    EXPECT_TRUE(CanvasUpdateRegistry::TryRegisterCanvasElementForLayoutRebuild(slider));
+    slider->set_enabled(false);
+    Canvas::ForceUpdateCanvases();
+    EXPECT_FLOAT_EQ(fill->anchorMax().x, 1.0f) << "a disabled slider left the queue";
+    slider->LayoutComplete();
+    slider->GraphicUpdateComplete();
+}
+
 // A 100 x 100 view over a 100 x 400 content anchored at its top.
 class ScrollRectTest : public ControlsTest {
 protected:

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/ui/UIConst.h"
+#include "host/ui/controls/OSlider.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
@@ -262,6 +263,7 @@ void RegisterComponents() {
     engine::ComponentRegistry::Register<ButtonEventExtend>(ButtonEventExtend::kTypeName);
     engine::ComponentRegistry::Register<UIToggleEvent>(UIToggleEvent::kTypeName);
     engine::ComponentRegistry::Register<LSlider>(LSlider::kTypeName);
+    engine::ComponentRegistry::Register<OSlider>(OSlider::kTypeName);
 }
 
 }  // namespace extended_controls

@@ -84,7 +84,8 @@ class UIToggleEvent : public engine::Component {
 public:
     static constexpr const char* kTypeName = "UIToggleEvent";
     class ToggleIndexEvent : public engine::Event<void(int32_t)> {};
-    using InverseEvent = engine::Event<void(bool)>;
+    // The toggle's own event type, so scripts may hand it a toggle event of theirs.
+    using InverseEvent = engine::Toggle::ToggleEvent;
 
     engine::Handle<engine::Toggle> toggle;
     std::shared_ptr<InverseEvent> onValueChangedInverse = std::make_shared<InverseEvent>();
