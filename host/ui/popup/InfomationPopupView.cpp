@@ -1,5 +1,7 @@
 #include "host/ui/popup/InfomationPopupView.h"
 
+#include <memory>
+
 #include "host/ui/WidgetFields.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Errors.h"
@@ -18,13 +20,16 @@ void InfomationPopupView::Awake() {
     _title = engine::HandleOf(Find<engine::Text>("Title"));
     _notificationContent = engine::HandleOf(Find<engine::Text>("Notification"));
 
-    auto self = engine::HandleOf(this);
+    // The buttons live under the view's own object, so their listeners must not own the view:
+    // a strong handle here would keep the whole tree alive after it is released.
+    const std::weak_ptr<engine::Object> self = weak_from_this();
     const auto wire = [&](const engine::Handle<engine::Button>& button, bool option) {
         if (engine::Button* found = button.get()) {
             found->onClick()->AddListener(engine::Callback<void()>::FromFunctor(
                 [self, option] {
-                    if (InfomationPopupView* view = self.get()) {
-                        view->Answer(option);
+                    const std::shared_ptr<engine::Object> held = self.lock();
+                    if (held && !held->IsDestroyed()) {
+                        static_cast<InfomationPopupView*>(held.get())->Answer(option);
                     }
                 },
                 &button));
