@@ -26,6 +26,7 @@
 #include "host/bindings/toolkit/ToolkitWraps.h"
 #include "host/bindings/ui/AdaptWraps.h"
 #include "host/bindings/ui/CarouselWraps.h"
+#include "host/bindings/ui/GraphicsWraps.h"
 #include "host/bindings/ui/InputWraps.h"
 #include "host/bindings/ui/PagedWraps.h"
 #include "host/bindings/ui/ScrollWraps.h"
@@ -112,6 +113,7 @@ const BindStep kPass[] = {
     // base: the base's table is linked when it registers).
     Wrap(&Collision2DEventWrap::Register),
     Wrap(&Trigger2DEventWrap::Register),
+    Wrap(&FMultiSpriteRenderCtrlWrap::Register),
     Wrap(&DebugMgrWrap::Register),
     Wrap(&TimerCenterWrap::Register),
     Wrap(&LuaHelperWrap::Register),
@@ -129,6 +131,7 @@ const BindStep kPass[] = {
     Wrap(&CircleListWrap::Register),
     Wrap(&FileToolWrap::Register),
     Wrap(&UIPartialBlurWrap::Register),
+    Wrap(&AlphaCheckWrap::Register),
     Wrap(&EnhanceItemWrap::Register),
     Wrap(&EnhancelScrollViewWrap::Register),
     Wrap(&FScrollPageWrap::Register),
@@ -152,6 +155,8 @@ const BindStep kPass[] = {
     Wrap(&BulletinBoardMgrWrap::Register),
     Wrap(&NotchAdaptWrap::Register),
     Wrap(&PermissionMgrWrap::Register),
+    Wrap(&PointerInfoWrap::Register),
+    Wrap(&PointerInfoUIWrap::Register),
     Wrap(&GlobalClickEventMgrWrap::Register),
     Wrap(&ConnectionWrap::Register),
     Wrap(&PackStreamWrap::Register),

@@ -96,6 +96,17 @@ void Image::SetNativeSize() {
     SetAllDirty();
 }
 
+float Image::pixelsPerUnit() const {
+    constexpr float kReferencePixelsPerUnit = 100.0f;
+    const Sprite* active = activeSprite();
+    return active != nullptr ? active->pixelsPerUnit() / kReferencePixelsPerUnit : 1.0f;
+}
+
+Rect Image::GetPixelAdjustedRect() const {
+    const RectTransform* rect = rectTransform();
+    return rect != nullptr ? rect->rect() : Rect();
+}
+
 bool Image::IsRaycastLocationValid(const Vector2&, Camera*) const {
     return true;
 }
