@@ -111,7 +111,11 @@ std::shared_ptr<Object> LoadSprite(AssetSource& source) {
         pixelsPerUnit = FiniteNumber(*it, source.what, "pixelsPerUnit");
     }
     try {
-        return std::make_shared<Sprite>(texture, rect, pivot, pixelsPerUnit);
+        auto sprite = std::make_shared<Sprite>(texture, rect, pivot, pixelsPerUnit);
+        if (auto b = Numbers(settings, "border", 4, source.what); !b.empty()) {
+            sprite->set_border(Vector4(b[0], b[1], b[2], b[3]));
+        }
+        return sprite;
     } catch (const ArgumentError& error) {
         throw AssetFormatError(source.what + ": " + error.what());
     }
@@ -130,6 +134,19 @@ Sprite::Sprite(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot, flo
     if (!(pixelsPerUnit > 0)) {
         throw ArgumentError("a sprite needs a positive pixelsPerUnit");
     }
+}
+
+void Sprite::set_border(const Vector4& border) {
+    const float parts[] = {border.x, border.y, border.z, border.w};
+    for (float part : parts) {
+        if (!std::isfinite(part) || part < 0.0f) {
+            throw ArgumentError("a sprite border is finite and not negative");
+        }
+    }
+    if (border.x + border.z > rect_.width || border.y + border.w > rect_.height) {
+        throw ArgumentError("a sprite border lies outside its rect");
+    }
+    border_ = border;
 }
 
 std::shared_ptr<Sprite> Sprite::Of(std::shared_ptr<Texture2D> texture) {
