@@ -68,6 +68,7 @@
 #include "platform/physics/MouseEvents.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Animator.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/render/sprites/SpriteRenderer.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LODGroup.h"
@@ -81,6 +82,7 @@ void RegisterComponentTypes() {
     engine::LODGroup::Register();
     engine::Animator::Register();
     engine::RegisterSpriteRenderers();
+    engine::MeshFilter::Register();
     middleware::scrollview::ScrollPositionController::Register();
     engine::UiToolkit::RegisterComponents();
     engine::Physics2D::RegisterComponents();

@@ -5,9 +5,10 @@
 namespace engine {
 namespace {
 
-// Determinants below this (relative to the edge lengths) mean a ray parallel to the triangle's
-// plane or a degenerate triangle.
-constexpr double kParallel = 1e-12;
+// Determinants below this (relative to the edge and direction lengths: the sine of the ray's
+// angle to the plane times the triangle's corner sine) mean a ray along the triangle's plane or
+// a degenerate triangle; below it, the float rounding of the transforms decides, not the shape.
+constexpr double kParallel = 1e-6;
 
 struct D3 {
     double x, y, z;
