@@ -19,8 +19,8 @@ std::optional<float> MeshCollider::IntersectLocal(const Vector3& origin, const V
     if (mesh == nullptr) {
         return std::nullopt;
     }
-    const auto hit = RaycastTriangles(origin, direction, mesh->vertices(), mesh->triangles(),
-                                      mesh->GetUVs(0));
+    const auto hit =
+        RaycastTriangles(origin, direction, mesh->vertices(), mesh->triangles(), mesh->GetUVs(0));
     if (!hit) {
         return std::nullopt;
     }

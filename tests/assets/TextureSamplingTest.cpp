@@ -48,9 +48,9 @@ TEST(TextureSampling, GetPixelWrapsOrClampsOutsideIndices) {
     const int big = std::numeric_limits<int32_t>::max();
     const int small = std::numeric_limits<int32_t>::min();
     const Case cases[] = {
-        {TextureWrapMode::Repeat, 2, 1, 2, 1},  {TextureWrapMode::Repeat, 4, 0, 0, 0},
-        {TextureWrapMode::Repeat, -1, -1, 3, 1}, {TextureWrapMode::Repeat, big, small, 3, 0},
-        {TextureWrapMode::Clamp, 4, 2, 3, 1},   {TextureWrapMode::Clamp, -7, -1, 0, 0},
+        {TextureWrapMode::Repeat, 2, 1, 2, 1},      {TextureWrapMode::Repeat, 4, 0, 0, 0},
+        {TextureWrapMode::Repeat, -1, -1, 3, 1},    {TextureWrapMode::Repeat, big, small, 3, 0},
+        {TextureWrapMode::Clamp, 4, 2, 3, 1},       {TextureWrapMode::Clamp, -7, -1, 0, 0},
         {TextureWrapMode::Clamp, big, small, 3, 0},
     };
     for (const Case& c : cases) {

@@ -53,14 +53,14 @@ TEST(TriangleRaycast, HitsTheNearestTriangleWithItsTextureCoordinate) {
         {{0.25f, 0.75f, 0}, {0, 0, 1}, true, 0, {0.25f, 0.75f}, 5.0f},
         {{0.75f, 0.25f, 0}, {0, 0, 1}, true, 1, {0.75f, 0.25f}, 5.0f},
         {{0.4f, 0.6f, 10}, {0, 0, -1}, true, 0, {0.4f, 0.6f}, 5.0f},  // the back face counts
-        {{2.0f, 0.5f, 0}, {0, 0, 1}, false, 0, {}, 0},                 // beside the quad
-        {{0.5f, 0.5f, 6}, {0, 0, 1}, false, 0, {}, 0},                 // behind the origin
-        {{0.5f, 0.5f, 0}, {1, 0, 0}, false, 0, {}, 0},                 // parallel
-        {{0.5f, 0.5f, 0}, {0, 0, 0}, false, 0, {}, 0},                 // no direction
+        {{2.0f, 0.5f, 0}, {0, 0, 1}, false, 0, {}, 0},                // beside the quad
+        {{0.5f, 0.5f, 6}, {0, 0, 1}, false, 0, {}, 0},                // behind the origin
+        {{0.5f, 0.5f, 0}, {1, 0, 0}, false, 0, {}, 0},                // parallel
+        {{0.5f, 0.5f, 0}, {0, 0, 0}, false, 0, {}, 0},                // no direction
     };
     for (const Case& c : cases) {
-        const auto hit = engine::RaycastTriangles(c.origin, c.direction, q.vertices, q.triangles,
-                                                  q.uvs);
+        const auto hit =
+            engine::RaycastTriangles(c.origin, c.direction, q.vertices, q.triangles, q.uvs);
         ASSERT_EQ(hit.has_value(), c.hit) << c.origin.ToString();
         if (!c.hit) {
             continue;
@@ -81,7 +81,8 @@ TEST(TriangleRaycast, TheNearerOfTwoLayersWinsAndBrokenIndicesAreSkipped) {
         q.uvs.push_back({0.5f, 0.5f, 0, 0});
     }
     q.triangles.insert(q.triangles.end(), {4, 5, 6, 6, 7, 4});
-    auto hit = engine::RaycastTriangles({0.25f, 0.75f, 0}, {0, 0, 1}, q.vertices, q.triangles, q.uvs);
+    auto hit =
+        engine::RaycastTriangles({0.25f, 0.75f, 0}, {0, 0, 1}, q.vertices, q.triangles, q.uvs);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->triangleIndex, 2);
     EXPECT_NEAR(hit->distance, 2.0f, 1e-6f);

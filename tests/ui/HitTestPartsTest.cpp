@@ -89,8 +89,8 @@ TEST_F(HitTestParts, ImagePixelsPerUnitAndDrawnRect) {
     auto* image = MakeRect<Image>("img", canvas->transform(), {60, 40});
     EXPECT_EQ(image->pixelsPerUnit(), 1.0f);  // no sprite
     auto texture = std::make_shared<Texture2D>(30, 20);
-    image->set_sprite(Handle<Sprite>(std::make_shared<Sprite>(texture, Rect(0, 0, 30, 20),
-                                                              Vector2(0.5f, 0.5f), 200.0f)));
+    image->set_sprite(Handle<Sprite>(
+        std::make_shared<Sprite>(texture, Rect(0, 0, 30, 20), Vector2(0.5f, 0.5f), 200.0f)));
     EXPECT_EQ(image->pixelsPerUnit(), 2.0f);
     const Rect drawn = image->GetPixelAdjustedRect();
     EXPECT_EQ(drawn.x, -30.0f);
@@ -105,8 +105,8 @@ TEST_F(HitTestParts, SpriteMaskBoundsFollowTheSpriteAndTransform) {
     EXPECT_EQ(mask->bounds().center, Vector3(5, 6, 7));
     EXPECT_EQ(mask->bounds().size(), Vector3::zero);
     auto texture = std::make_shared<Texture2D>(200, 100);
-    mask->set_sprite(Handle<Sprite>(std::make_shared<Sprite>(texture, Rect(0, 0, 200, 100),
-                                                             Vector2(0.0f, 0.0f), 100.0f)));
+    mask->set_sprite(Handle<Sprite>(
+        std::make_shared<Sprite>(texture, Rect(0, 0, 200, 100), Vector2(0.0f, 0.0f), 100.0f)));
     object->transform()->set_localScale({2, 2, 1});
     Bounds box = mask->bounds();  // 2 x 1 units from the pivot at the lower left, scaled by 2
     EXPECT_NEAR(box.min().x, 5.0f, 1e-5f);

@@ -109,8 +109,8 @@ TEST_F(CustomGraphicsMeshTest, MeshImageFitsItsMeshToTheRect) {
 }
 
 TEST_F(CustomGraphicsMeshTest, MeshImageNativeSizeAndTheOrdinaryImageMesh) {
-    auto* image = MakeRect<MeshImage>("mesh", canvas->transform(), {30, 30}, {}, {0.2f, 0.2f},
-                                      {0.8f, 0.8f});
+    auto* image =
+        MakeRect<MeshImage>("mesh", canvas->transform(), {30, 30}, {}, {0.2f, 0.2f}, {0.8f, 0.8f});
     auto* rect = image->rectTransform();
     const Vector2 before = rect->sizeDelta();
     image->SetNativeSize();  // no mesh: nothing changes
@@ -120,7 +120,8 @@ TEST_F(CustomGraphicsMeshTest, MeshImageNativeSizeAndTheOrdinaryImageMesh) {
     // No sprite: the ordinary image mesh (one quad over the rect).
     image->set_mesh(engine::Handle<engine::Mesh>(Plate()));
     EXPECT_EQ(Built(*image)->vertexCount(), 4);
-    EXPECT_EQ(Built(*image)->vertices()[0], Vector3(-rect->rect().width / 2, -rect->rect().height / 2, 0));
+    EXPECT_EQ(Built(*image)->vertices()[0],
+              Vector3(-rect->rect().width / 2, -rect->rect().height / 2, 0));
 
     image->set_sprite(engine::Handle<engine::Sprite>(SpriteOf(4, 4, 200.0f)));  // 2 per unit
     image->set_rawSpriteSize({200, 100});  // runs SetNativeSize
@@ -155,7 +156,7 @@ TEST_F(CustomGraphicsMeshTest, AlphaCheckImageMapsTouchesIntoSpritePixels) {
         float x, sprite;
     };
     const Case cases[] = {
-        {T::Sliced, 30, 15}, {T::Sliced, 55, 25}, {T::Sliced, 5, 5},  {T::Sliced, 10, 10},
+        {T::Sliced, 30, 15}, {T::Sliced, 55, 25}, {T::Sliced, 5, 5},   {T::Sliced, 10, 10},
         {T::Tiled, 35, 15},  {T::Tiled, 5, 5},    {T::Simple, 30, 15}, {T::Filled, 60, 30},
     };
     for (const Case& c : cases) {
@@ -229,7 +230,8 @@ TEST_F(CustomGraphicsMeshTest, DrawPolygonSetsTheFiltersMesh) {
     polygon->draw({{0, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {0, 1, 2});
     EXPECT_EQ(mesh->vertexCount(), 3);
     EXPECT_EQ(mesh->triangles(), (std::vector<int32_t>{0, 1, 2}));
-    EXPECT_THROW(polygon->draw({{0, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {0, 1, 3}), engine::ArgumentError);
+    EXPECT_THROW(polygon->draw({{0, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {0, 1, 3}),
+                 engine::ArgumentError);
     EXPECT_EQ(mesh->vertexCount(), 3);
     EXPECT_TRUE(mesh->triangles().empty());
 

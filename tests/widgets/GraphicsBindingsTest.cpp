@@ -59,8 +59,7 @@ protected:
             engine::Handle<engine::Mesh>(mesh));
         polygon = polygonObject_->AddComponent<DrawPolygon>();
 
-        alphaImage = MakeRect<AlphaCheckImage>("Alpha", canvas_->transform(), {20, 20},
-                                               {-300, 0});
+        alphaImage = MakeRect<AlphaCheckImage>("Alpha", canvas_->transform(), {20, 20}, {-300, 0});
         pointerObject_ = engine::SceneObject::Create("Pointer");
         pointer = pointerObject_->AddComponent<PointerInfo>();
         check = pointerObject_->AddComponent<AlphaCheck>();

@@ -181,15 +181,20 @@ TEST_F(MaskRaycastTest, InteractionsPassHitsByTheMasksScreenRectangle) {
         std::vector<std::string> passed;
     };
     const Case cases[] = {
-        {I::None, inside, both},           {I::None, outside, both},
-        {I::VisibleInsideMask, inside, both}, {I::VisibleInsideMask, leftEdge, both},
-        {I::VisibleInsideMask, rightEdge, none}, {I::VisibleInsideMask, outside, none},
-        {I::VisibleOutsideMask, inside, none}, {I::VisibleOutsideMask, rightEdge, both},
+        {I::None, inside, both},
+        {I::None, outside, both},
+        {I::VisibleInsideMask, inside, both},
+        {I::VisibleInsideMask, leftEdge, both},
+        {I::VisibleInsideMask, rightEdge, none},
+        {I::VisibleInsideMask, outside, none},
+        {I::VisibleOutsideMask, inside, none},
+        {I::VisibleOutsideMask, rightEdge, both},
         {I::VisibleOutsideMask, outside, both},
     };
     for (const Case& c : cases) {
         raycaster->maskInteraction = c.interaction;
-        EXPECT_EQ(Cast(c.at), c.passed) << static_cast<int>(c.interaction) << " " << c.at.ToString();
+        EXPECT_EQ(Cast(c.at), c.passed)
+            << static_cast<int>(c.interaction) << " " << c.at.ToString();
     }
     // An ignored object always passes, in the base order.
     raycaster->ignoreList = {engine::HandleOf(farBox)};

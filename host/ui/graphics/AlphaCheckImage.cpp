@@ -66,10 +66,10 @@ engine::Vector2 AlphaCheckImage::MapCoordinate(engine::Vector2 local,
     }
     engine::Vector4 border = sprite.border();
     const float perUnit = pixelsPerUnit();
-    engine::Vector4 adjusted = GetAdjustedBorders(
-        engine::Vector4(border.x / perUnit, border.y / perUnit, border.z / perUnit,
-                        border.w / perUnit),
-        rect);
+    engine::Vector4 adjusted =
+        GetAdjustedBorders(engine::Vector4(border.x / perUnit, border.y / perUnit,
+                                           border.z / perUnit, border.w / perUnit),
+                           rect);
     for (int i = 0; i < 2; ++i) {
         float& value = Axis(local, i);
         if (value <= Leading(adjusted, i)) {
@@ -82,7 +82,8 @@ engine::Vector2 AlphaCheckImage::MapCoordinate(engine::Vector2 local,
         if (type() == Type::Sliced) {
             const float from = Leading(adjusted, i);
             const float to = Axis(rectSize, i) - Trailing(adjusted, i);
-            const float t = from != to ? std::clamp((value - from) / (to - from), 0.0f, 1.0f) : 0.0f;
+            const float t =
+                from != to ? std::clamp((value - from) / (to - from), 0.0f, 1.0f) : 0.0f;
             const float low = Leading(border, i);
             const float high = Axis(spriteSize, i) - Trailing(border, i);
             value = low + (high - low) * t;

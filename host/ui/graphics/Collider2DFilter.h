@@ -13,7 +13,7 @@ public:
     static constexpr const char* kTypeName = "Collider2DFilter";
     static void Register();
 
-    engine::Handle<engine::Collider2D> myCollider;       // its object's, taken at wake
+    engine::Handle<engine::Collider2D> myCollider;        // its object's, taken at wake
     engine::Handle<engine::RectTransform> rectTransform;  // its object's, taken at wake
 
     void Awake() override;

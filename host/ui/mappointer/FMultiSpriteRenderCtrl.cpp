@@ -18,7 +18,8 @@ void FMultiSpriteRenderCtrl::Init() {
     if (object == nullptr) {
         return;
     }
-    for (engine::SpriteRenderer* renderer : object->GetComponentsInChildren<engine::SpriteRenderer>()) {
+    for (engine::SpriteRenderer* renderer :
+         object->GetComponentsInChildren<engine::SpriteRenderer>()) {
         _srlist.push_back(engine::HandleOf(renderer));
         _defaultSrColors.push_back(renderer->color());
     }

@@ -31,13 +31,13 @@ void MaskRaycast::Raycast(const engine::PointerEventData& eventData,
     const float height = upper.y - lower.y;
     for (engine::RaycastResult& hit : hits) {
         const engine::SceneObject* object = hit.gameObject.get();
-        const bool ignored =
-            object != nullptr &&
-            std::any_of(ignoreList.begin(), ignoreList.end(),
-                        [object](const auto& entry) { return entry.get() == object; });
+        const bool ignored = object != nullptr && std::any_of(ignoreList.begin(), ignoreList.end(),
+                                                              [object](const auto& entry) {
+                                                                  return entry.get() == object;
+                                                              });
         const engine::Vector2 at = hit.screenPosition;
-        const bool inside = lower.x <= at.x && at.x < lower.x + width && lower.y <= at.y &&
-                            at.y < lower.y + height;
+        const bool inside =
+            lower.x <= at.x && at.x < lower.x + width && lower.y <= at.y && at.y < lower.y + height;
         const bool passes =
             ignored || maskInteraction == SpriteMaskInteraction::None ||
             (maskInteraction == SpriteMaskInteraction::VisibleInsideMask && inside) ||

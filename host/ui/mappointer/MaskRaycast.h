@@ -15,7 +15,11 @@ public:
     static constexpr const char* kTypeName = "MaskRaycast";
     static void Register();
 
-    enum class SpriteMaskInteraction : int32_t { None = 0, VisibleInsideMask = 1, VisibleOutsideMask = 2 };
+    enum class SpriteMaskInteraction : int32_t {
+        None = 0,
+        VisibleInsideMask = 1,
+        VisibleOutsideMask = 2
+    };
 
     engine::Handle<engine::SpriteMask> mask;
     SpriteMaskInteraction maskInteraction = SpriteMaskInteraction::None;

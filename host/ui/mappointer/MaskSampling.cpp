@@ -8,15 +8,13 @@
 namespace map_pointer {
 
 engine::Color TexelAt(const engine::Texture2D& mask, float fx, float fy) {
-    const int32_t column =
-        engine::Mathf::ToIntSaturated(fx * static_cast<float>(mask.width()));
+    const int32_t column = engine::Mathf::ToIntSaturated(fx * static_cast<float>(mask.width()));
     const int32_t row = engine::Mathf::ToIntSaturated(fy * static_cast<float>(mask.height()));
     return mask.GetPixel(column, row);
 }
 
-void AttachColorMaskClick(
-    engine::Component& owner, ColorMaskClickCall func,
-    std::function<engine::Color(const engine::PointerEventData&)> colourAt) {
+void AttachColorMaskClick(engine::Component& owner, ColorMaskClickCall func,
+                          std::function<engine::Color(const engine::PointerEventData&)> colourAt) {
     auto* listener = owner.GetComponent<EventTriggerListener>();
     if (listener == nullptr) {
         engine::Log::Error(map_pointer_texts::kNoPointerListener);

@@ -27,8 +27,7 @@ engine::Color TexelAt(const engine::Texture2D& mask, float fx, float fy);
 // Replaces the click callback of `owner`'s pointer relay by one that calls `func` with
 // colourAt(eventData) and the event record, while `owner` lives. Without a relay it logs the
 // error text and attaches nothing.
-void AttachColorMaskClick(
-    engine::Component& owner, ColorMaskClickCall func,
-    std::function<engine::Color(const engine::PointerEventData&)> colourAt);
+void AttachColorMaskClick(engine::Component& owner, ColorMaskClickCall func,
+                          std::function<engine::Color(const engine::PointerEventData&)> colourAt);
 
 }  // namespace map_pointer

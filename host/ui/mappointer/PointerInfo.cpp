@@ -46,10 +46,9 @@ engine::Vector3 PointerInfo::GetMapScreenPos(const engine::Vector2& pos) const {
 }
 
 void PointerInfo::AddColorMaskClickListener(ColorMaskClickCall func) {
-    map_pointer::AttachColorMaskClick(*this, std::move(func),
-                                      [this](const engine::PointerEventData&) {
-                                          return GetPointerColor();
-                                      });
+    map_pointer::AttachColorMaskClick(
+        *this, std::move(func),
+        [this](const engine::PointerEventData&) { return GetPointerColor(); });
 }
 
 void PointerInfo::LoadFields(const nlohmann::json& fields) {
