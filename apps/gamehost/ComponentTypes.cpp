@@ -36,6 +36,8 @@
 #include "host/ui/effects/EffectComponents.h"
 #include "host/ui/marquee/ScrollText.h"
 #include "host/ui/press/PressTriggers.h"
+#include "host/ui/graphics/CustomGraphics.h"
+#include "host/ui/mappointer/MapPointers.h"
 #include "host/ui/BlurOptimized.h"
 #include "host/ui/CircleList.h"
 #include "host/ui/EnhancelScrollView.h"
@@ -70,6 +72,8 @@
 #include "platform/physics/MouseEvents.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Animator.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/sprites/SpriteRenderer.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LODGroup.h"
 #include "platform/ui/UiToolkit.h"
@@ -81,6 +85,8 @@ void RegisterComponentTypes() {
     engine::Camera::Register();
     engine::LODGroup::Register();
     engine::Animator::Register();
+    engine::RegisterSpriteRenderers();
+    engine::MeshFilter::Register();
     middleware::scrollview::ScrollPositionController::Register();
     engine::UiToolkit::RegisterComponents();
     engine::Physics2D::RegisterComponents();
@@ -122,6 +128,9 @@ void RegisterComponentTypes() {
     guide_overlay::RegisterComponents();
     InfomationPopupView::Register();
     SkeletonAnim::Register();
+    // The custom graphics, hit filters and world-map pointers.
+    custom_graphics::RegisterComponents();
+    map_pointers::RegisterComponents();
     engine::ComponentRegistry::Register<GameMain>(GameMain::kTypeName);
     engine::ComponentRegistry::Register<DramselSdkCallback>("DramselSdkCallback");
     engine::ComponentRegistry::Register<VorrentaCallBackListerner>("VorrentaCallBackListerner");

@@ -28,6 +28,7 @@
 #include "host/bindings/ui/CarouselWraps.h"
 #include "host/bindings/ui/EffectWraps.h"
 #include "host/bindings/ui/ControlWraps.h"
+#include "host/bindings/ui/GraphicsWraps.h"
 #include "host/bindings/ui/InputWraps.h"
 #include "host/bindings/ui/PagedWraps.h"
 #include "host/bindings/ui/PressWraps.h"
@@ -117,6 +118,7 @@ const BindStep kPass[] = {
     // base: the base's table is linked when it registers).
     Wrap(&Collision2DEventWrap::Register),
     Wrap(&Trigger2DEventWrap::Register),
+    Wrap(&FMultiSpriteRenderCtrlWrap::Register),
     Wrap(&DebugMgrWrap::Register),
     Wrap(&TimerCenterWrap::Register),
     Wrap(&LuaHelperWrap::Register),
@@ -137,12 +139,14 @@ const BindStep kPass[] = {
     Wrap(&PinchZoomWrap::Register),
     Wrap(&GradientWrap::Register),
     Wrap(&CircleListWrap::Register),
+    Wrap(&DrawPolygonWrap::Register),
     Wrap(&FileToolWrap::Register),
     Wrap(&ButtonExtendWrap::Register),
     Wrap(&ButtonEventExtendWrap::Register),
     Wrap(&UIGrayScaleWrap::Register),
     Wrap(&UIMaterialAdjusterWrap::Register),
     Wrap(&UIPartialBlurWrap::Register),
+    Wrap(&AlphaCheckWrap::Register),
     Wrap(&TypewriterWrap::Register),
     Wrap(&EnhanceItemWrap::Register),
     Wrap(&EnhancelScrollViewWrap::Register),
@@ -165,12 +169,16 @@ const BindStep kPass[] = {
     Wrap(&WWWLoaderWrap::Register),
     Wrap(&PathMgrWrap::Register),
     Wrap(&VersionMgrWrap::Register),
+    Wrap(&MeshImageWrap::Register),
     Wrap(&WebCamWrap::Register),
     Wrap(&GravitySensorWrap::Register),
     Wrap(&BulletinBoardMgrWrap::Register),
     Wrap(&NotchAdaptWrap::Register),
     Wrap(&ScrollTextWrap::Register),
+    Wrap(&AlphaCheckImageWrap::Register),
     Wrap(&PermissionMgrWrap::Register),
+    Wrap(&PointerInfoWrap::Register),
+    Wrap(&PointerInfoUIWrap::Register),
     Wrap(&GlobalClickEventMgrWrap::Register),
     Wrap(&ConnectionWrap::Register),
     Wrap(&PackStreamWrap::Register),

@@ -37,6 +37,24 @@ std::vector<float> Numbers(const nlohmann::json& settings, const char* field, si
     return numbers;
 }
 
+// "wrapMode": "repeat" (the default) or "clamp".
+void ReadWrapMode(const AssetSource& source, Texture2D& texture) {
+    if (!source.settings) {
+        return;
+    }
+    auto it = source.settings->find("wrapMode");
+    if (it == source.settings->end()) {
+        return;
+    }
+    if (*it == "repeat") {
+        texture.set_wrapMode(TextureWrapMode::Repeat);
+    } else if (*it == "clamp") {
+        texture.set_wrapMode(TextureWrapMode::Clamp);
+    } else {
+        throw AssetFormatError(source.what + ": \"wrapMode\" is \"repeat\" or \"clamp\"");
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<Texture2D> DecodeTexture(std::span<const uint8_t> bytes, std::string_view what) {
@@ -57,7 +75,9 @@ std::shared_ptr<Texture2D> DecodeTexture(std::span<const uint8_t> bytes, std::st
 }
 
 std::shared_ptr<Object> LoadTexture(AssetSource& source) {
-    return DecodeTexture(source.bytes, source.what);
+    auto texture = DecodeTexture(source.bytes, source.what);
+    ReadWrapMode(source, *texture);
+    return texture;
 }
 
 std::shared_ptr<Object> LoadSprite(AssetSource& source) {
@@ -76,6 +96,7 @@ std::shared_ptr<Object> LoadSprite(AssetSource& source) {
     } else {
         texture = DecodeTexture(source.bytes, source.what);
         texture->set_name(source.name);
+        ReadWrapMode(source, *texture);
     }
     Rect rect(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height()));
     if (auto r = Numbers(settings, "rect", 4, source.what); !r.empty()) {

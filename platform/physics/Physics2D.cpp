@@ -10,6 +10,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collider2D.h"
+#include "platform/physics/Colliders3D.h"
 #include "platform/physics/PhysicsTexts.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/physics/World2D.h"
@@ -86,6 +87,7 @@ void Physics2D::RegisterComponents() {
     ComponentRegistry::Register<CircleCollider2D>("CircleCollider2D");
     ComponentRegistry::Register<BoxCollider>("BoxCollider");
     ComponentRegistry::Register<SphereCollider>("SphereCollider");
+    ComponentRegistry::Register<MeshCollider>(MeshCollider::kTypeName);
 }
 
 void Physics2D::Reset() {

@@ -55,8 +55,9 @@ public:
 
     void SetAllDirty();
     void SetLayoutDirty() { layout_dirty_ = true; }
-    void SetVerticesDirty() { vertices_dirty_ = true; }
-    void SetMaterialDirty() { material_dirty_ = true; }
+    // Virtual, so a graphic that never draws can ignore its rebuild requests.
+    virtual void SetVerticesDirty() { vertices_dirty_ = true; }
+    virtual void SetMaterialDirty() { material_dirty_ = true; }
     bool IsDirty() const { return layout_dirty_ || vertices_dirty_ || material_dirty_; }
     bool vertsDirty() const { return vertices_dirty_; }
     bool layoutDirty() const { return layout_dirty_; }

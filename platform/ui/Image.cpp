@@ -170,6 +170,16 @@ void Image::AddSliced(VertexHelper& vh, const Sprite& sprite) const {
     }
 }
 
+float Image::pixelsPerUnit() const {
+    const Sprite* active = activeSprite();
+    return active != nullptr ? active->pixelsPerUnit() / kReferencePixelsPerUnit : 1.0f;
+}
+
+Rect Image::GetPixelAdjustedRect() const {
+    const RectTransform* rect = rectTransform();
+    return rect != nullptr ? rect->rect() : Rect();
+}
+
 bool Image::IsRaycastLocationValid(const Vector2&, Camera*) const {
     return true;
 }

@@ -44,7 +44,12 @@ public:
     // The active sprite's size in pixels divided by its pixels per unit; zero without one.
     Vector2 nativeSize() const;
     // Sizes the rect to the native size (anchors kept).
-    void SetNativeSize();
+    virtual void SetNativeSize();
+    // The active sprite's pixels per unit over the canvas's reference of 100 pixels per unit
+    // (1 without a sprite).
+    float pixelsPerUnit() const;
+    // The rect the image is drawn in; nothing snaps to pixels here, so it is the rect's own.
+    Rect GetPixelAdjustedRect() const;
 
     bool IsRaycastLocationValid(const Vector2& screenPoint, Camera* eventCamera) const override;
 
