@@ -44,6 +44,7 @@
 #include "host/ui/PagedWidgets.h"
 #include "host/ui/SplashPanel.h"
 #include "host/ui/cellcarousel/FSView.h"
+#include "host/ui/gadgets/Gadgets.h"
 #include "host/ui/input/InputWidgets.h"
 #include "host/sdk/dramsel/DramselSdkCallback.h"
 #include "host/sdk/vorrenta/VorrentaCallBackListerner.h"
@@ -68,6 +69,7 @@
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LODGroup.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/ui/UiToolkit.h"
 
 namespace gamehost {
@@ -77,6 +79,7 @@ void RegisterComponentTypes() {
     engine::Camera::Register();
     engine::LODGroup::Register();
     engine::Animator::Register();
+    engine::ParticleSystem::Register();
     middleware::scrollview::ScrollPositionController::Register();
     engine::UiToolkit::RegisterComponents();
     engine::Physics2D::RegisterComponents();
@@ -111,6 +114,7 @@ void RegisterComponentTypes() {
     ScrollText::Register();
     press_triggers::RegisterComponents();
     extended_controls::RegisterComponents();
+    gadgets::RegisterComponents();
     SkeletonAnim::Register();
     engine::ComponentRegistry::Register<GameMain>(GameMain::kTypeName);
     engine::ComponentRegistry::Register<DramselSdkCallback>("DramselSdkCallback");

@@ -26,6 +26,7 @@
 #include "host/bindings/toolkit/ToolkitWraps.h"
 #include "host/bindings/ui/AdaptWraps.h"
 #include "host/bindings/ui/CarouselWraps.h"
+#include "host/bindings/ui/GadgetWraps.h"
 #include "host/bindings/ui/InputWraps.h"
 #include "host/bindings/ui/PagedWraps.h"
 #include "host/bindings/ui/ScrollWraps.h"
@@ -33,6 +34,7 @@
 #include "host/patch/downloads/DownloadListInfo.h"
 #include "host/patch/groups/DownloadMgr.h"
 #include "host/ui/LScrollPage.h"
+#include "host/ui/gadgets/PicHolder.h"
 #include "platform/core/Animation.h"
 #include "platform/core/Collections.h"
 #include "platform/core/PlayableDirector.h"
@@ -121,7 +123,9 @@ const BindStep kPass[] = {
     Wrap(&SlideControllerWrap::Register),
     Wrap(&ResourceMgrWrap::Register),
     Wrap(&ModelDragWrap::Register),
+    Wrap(&ChargeAreaWrap::Register),
     Wrap(&MultiTouchZoomWrap::Register),
+    Wrap(&LockTagWrap::Register),
     Wrap(&PaintingScalerWrap::Register),
     Wrap(&HorizontalScrollSnapWrap::Register),
     Wrap(&ZoomWrap::Register),
@@ -129,6 +133,7 @@ const BindStep kPass[] = {
     Wrap(&CircleListWrap::Register),
     Wrap(&FileToolWrap::Register),
     Wrap(&UIPartialBlurWrap::Register),
+    Wrap(&PicHolderWrap::Register),
     Wrap(&EnhanceItemWrap::Register),
     Wrap(&EnhancelScrollViewWrap::Register),
     Wrap(&FScrollPageWrap::Register),
@@ -151,8 +156,10 @@ const BindStep kPass[] = {
     Wrap(&GravitySensorWrap::Register),
     Wrap(&BulletinBoardMgrWrap::Register),
     Wrap(&NotchAdaptWrap::Register),
+    Wrap(&ItemListWrap::Register),
     Wrap(&PermissionMgrWrap::Register),
     Wrap(&GlobalClickEventMgrWrap::Register),
+    Wrap(&ClickEffectBehaviourWrap::Register),
     Wrap(&ConnectionWrap::Register),
     Wrap(&PackStreamWrap::Register),
     Wrap(&PacketWrap::Register),
@@ -164,6 +171,7 @@ const BindStep kPass[] = {
     Wrap(&Physics2DMgrWrap::Register),
     Wrap(&Physics2DItemWrap::Register),
     Wrap(&AutoRegisterPhysics2DItemWrap::Register),
+    Wrap(&Physics2dCollisionListenerWrap::Register),
     Wrap(&VibrateMgrWrap::Register),
     Wrap(&SmoothRotateObjectWrap::Register),
     Wrap(&BaseUIBlurWrap::Register),
@@ -631,6 +639,7 @@ const BindStep kPass[] = {
     Wrap(&CollectionWrap<gen::List<engine::Handle<EnhanceItem>>, "List_EnhanceItem">::Register),
     Wrap(&CollectionWrap<LScrollDataList, "List_LScrollData">::Register),
     Wrap(&CollectionWrap<LScrollNodeList, "List_engine_Transform">::Register),
+    Wrap(&CollectionWrap<PicHolder::SpriteList, "List_engine_Sprite">::Register),
     Wrap(&CollectionWrap<gen::Dictionary<std::string, std::string>, "Dictionary_string_string">::Register),
     Wrap(&CollectionWrap<cr::HashListMap, "HashListMap">::Register),
     Close(),  // Generic
