@@ -35,6 +35,8 @@
 #include "host/ui/controls/ExtendedControls.h"
 #include "host/ui/marquee/ScrollText.h"
 #include "host/ui/press/PressTriggers.h"
+#include "host/ui/graphics/CustomGraphics.h"
+#include "host/ui/mappointer/MapPointers.h"
 #include "host/ui/BlurOptimized.h"
 #include "host/ui/CircleList.h"
 #include "host/ui/EnhancelScrollView.h"
@@ -67,6 +69,7 @@
 #include "platform/physics/MouseEvents.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Animator.h"
+#include "platform/render/sprites/SpriteRenderer.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LODGroup.h"
 #include "platform/render/ParticleSystem.h"
@@ -80,6 +83,7 @@ void RegisterComponentTypes() {
     engine::LODGroup::Register();
     engine::Animator::Register();
     engine::ParticleSystem::Register();
+    engine::RegisterSpriteRenderers();
     middleware::scrollview::ScrollPositionController::Register();
     engine::UiToolkit::RegisterComponents();
     engine::Physics2D::RegisterComponents();
@@ -116,6 +120,9 @@ void RegisterComponentTypes() {
     extended_controls::RegisterComponents();
     gadgets::RegisterComponents();
     SkeletonAnim::Register();
+    // The custom graphics, hit filters and world-map pointers.
+    custom_graphics::RegisterComponents();
+    map_pointers::RegisterComponents();
     engine::ComponentRegistry::Register<GameMain>(GameMain::kTypeName);
     engine::ComponentRegistry::Register<DramselSdkCallback>("DramselSdkCallback");
     engine::ComponentRegistry::Register<VorrentaCallBackListerner>("VorrentaCallBackListerner");

@@ -64,7 +64,7 @@
 #include "platform/physics/PhysicsScene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTexture.h"
-#include "platform/render/SpriteRenderer.h"
+#include "platform/render/sprites/SpriteRenderer.h"
 #include "platform/render/Texture.h"
 #include "platform/render/Texture2D.h"
 #include "platform/ui/EventData.h"

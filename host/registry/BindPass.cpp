@@ -27,6 +27,7 @@
 #include "host/bindings/ui/AdaptWraps.h"
 #include "host/bindings/ui/CarouselWraps.h"
 #include "host/bindings/ui/GadgetWraps.h"
+#include "host/bindings/ui/GraphicsWraps.h"
 #include "host/bindings/ui/InputWraps.h"
 #include "host/bindings/ui/PagedWraps.h"
 #include "host/bindings/ui/ScrollWraps.h"
@@ -114,6 +115,7 @@ const BindStep kPass[] = {
     // base: the base's table is linked when it registers).
     Wrap(&Collision2DEventWrap::Register),
     Wrap(&Trigger2DEventWrap::Register),
+    Wrap(&FMultiSpriteRenderCtrlWrap::Register),
     Wrap(&DebugMgrWrap::Register),
     Wrap(&TimerCenterWrap::Register),
     Wrap(&LuaHelperWrap::Register),
@@ -133,6 +135,7 @@ const BindStep kPass[] = {
     Wrap(&CircleListWrap::Register),
     Wrap(&FileToolWrap::Register),
     Wrap(&UIPartialBlurWrap::Register),
+    Wrap(&AlphaCheckWrap::Register),
     Wrap(&PicHolderWrap::Register),
     Wrap(&EnhanceItemWrap::Register),
     Wrap(&EnhancelScrollViewWrap::Register),
@@ -158,6 +161,8 @@ const BindStep kPass[] = {
     Wrap(&NotchAdaptWrap::Register),
     Wrap(&ItemListWrap::Register),
     Wrap(&PermissionMgrWrap::Register),
+    Wrap(&PointerInfoWrap::Register),
+    Wrap(&PointerInfoUIWrap::Register),
     Wrap(&GlobalClickEventMgrWrap::Register),
     Wrap(&ClickEffectBehaviourWrap::Register),
     Wrap(&ConnectionWrap::Register),

@@ -1,19 +1,10 @@
 #include "host/ui/ScreenPoints.h"
 
 #include "platform/core/Errors.h"
-#include "platform/device/Input.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
 
 namespace ui_points {
-
-engine::Vector2 CurrentPointerPosition() {
-    if (engine::Input::touchCount() > 0) {
-        return engine::Input::GetTouch(0).position;
-    }
-    const engine::Vector3 mouse = engine::Input::mousePosition();
-    return {mouse.x, mouse.y};
-}
 
 engine::Vector2 ScreenToLocal(engine::RectTransform* rect, const engine::Vector2& screenPoint,
                               engine::Camera* camera) {

@@ -1,6 +1,5 @@
-// Screen points of the widgets: the current pointer position, and the conversion of a screen
-// point into a rect's local plane, shared by the scripts' utility library
-// (LuaHelper.ScreenToLocal) and the click effect, so both convert alike.
+// The widgets' conversion of a screen point into a rect's local plane, shared by the scripts'
+// utility library (LuaHelper.ScreenToLocal) and the click effect, so both convert alike.
 #pragma once
 
 #include "platform/core/Vector2.h"
@@ -11,10 +10,6 @@ class RectTransform;
 }  // namespace engine
 
 namespace ui_points {
-
-// The current pointer position in screen pixels (origin bottom-left): the first touch's while a
-// finger is down, else the mouse's.
-engine::Vector2 CurrentPointerPosition();
 
 // The screen point (pixels, origin bottom-left) in the rect's local plane as seen through the
 // camera (none: an overlay canvas); (0, 0) when the point cannot be projected onto that plane.

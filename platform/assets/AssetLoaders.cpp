@@ -58,8 +58,16 @@ std::shared_ptr<Object> LoadShader(AssetSource& source) {
     if (!json.is_object()) {
         throw AssetFormatError(source.what + ": a shader is a JSON object");
     }
-    return std::make_shared<Shader>(NameField(json, "name", source.name, source.what),
-                                    PropertiesOf(json, source.what));
+    auto shader = std::make_shared<Shader>(NameField(json, "name", source.name, source.what),
+                                           PropertiesOf(json, source.what));
+    if (auto queue = json.find("renderQueue"); queue != json.end()) {
+        if (!queue->is_number_integer() || queue->get<int64_t>() < 0 ||
+            queue->get<int64_t>() > 5000) {
+            throw AssetFormatError(source.what + ": a shader's \"renderQueue\" is an integer in 0..5000");
+        }
+        shader->set_renderQueue(static_cast<int>(queue->get<int64_t>()));
+    }
+    return shader;
 }
 
 std::shared_ptr<Object> LoadMaterial(AssetSource& source) {

@@ -8,6 +8,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Rect.h"
 #include "platform/core/Vector2.h"
+#include "platform/core/Vector4.h"
 #include "platform/render/Texture2D.h"
 
 namespace engine {
@@ -25,12 +26,18 @@ public:
     // Normalised within the rect: (0, 0) bottom left, (1, 1) top right.
     const Vector2& pivot() const { return pivot_; }
     float pixelsPerUnit() const { return pixelsPerUnit_; }
+    // The nine-slice border in texels: left, bottom, right, top (x, y, z, w); zero at first.
+    // Each part finite and not negative, left + right within the width and bottom + top within
+    // the height, or ArgumentError and the border unchanged.
+    const Vector4& border() const { return border_; }
+    void set_border(const Vector4& border);
 
 private:
     std::shared_ptr<Texture2D> texture_;
     Rect rect_;
     Vector2 pivot_;
     float pixelsPerUnit_;
+    Vector4 border_;
 };
 
 template <>

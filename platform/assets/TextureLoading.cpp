@@ -37,6 +37,24 @@ std::vector<float> Numbers(const nlohmann::json& settings, const char* field, si
     return numbers;
 }
 
+// "wrapMode": "repeat" (the default) or "clamp".
+void ReadWrapMode(const AssetSource& source, Texture2D& texture) {
+    if (!source.settings) {
+        return;
+    }
+    auto it = source.settings->find("wrapMode");
+    if (it == source.settings->end()) {
+        return;
+    }
+    if (*it == "repeat") {
+        texture.set_wrapMode(TextureWrapMode::Repeat);
+    } else if (*it == "clamp") {
+        texture.set_wrapMode(TextureWrapMode::Clamp);
+    } else {
+        throw AssetFormatError(source.what + ": \"wrapMode\" is \"repeat\" or \"clamp\"");
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<Texture2D> DecodeTexture(std::span<const uint8_t> bytes, std::string_view what) {
@@ -57,7 +75,9 @@ std::shared_ptr<Texture2D> DecodeTexture(std::span<const uint8_t> bytes, std::st
 }
 
 std::shared_ptr<Object> LoadTexture(AssetSource& source) {
-    return DecodeTexture(source.bytes, source.what);
+    auto texture = DecodeTexture(source.bytes, source.what);
+    ReadWrapMode(source, *texture);
+    return texture;
 }
 
 std::shared_ptr<Object> LoadSprite(AssetSource& source) {
@@ -76,6 +96,7 @@ std::shared_ptr<Object> LoadSprite(AssetSource& source) {
     } else {
         texture = DecodeTexture(source.bytes, source.what);
         texture->set_name(source.name);
+        ReadWrapMode(source, *texture);
     }
     Rect rect(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height()));
     if (auto r = Numbers(settings, "rect", 4, source.what); !r.empty()) {
@@ -90,7 +111,11 @@ std::shared_ptr<Object> LoadSprite(AssetSource& source) {
         pixelsPerUnit = FiniteNumber(*it, source.what, "pixelsPerUnit");
     }
     try {
-        return std::make_shared<Sprite>(texture, rect, pivot, pixelsPerUnit);
+        auto sprite = std::make_shared<Sprite>(texture, rect, pivot, pixelsPerUnit);
+        if (auto b = Numbers(settings, "border", 4, source.what); !b.empty()) {
+            sprite->set_border(Vector4(b[0], b[1], b[2], b[3]));
+        }
+        return sprite;
     } catch (const ArgumentError& error) {
         throw AssetFormatError(source.what + ": " + error.what());
     }
@@ -109,6 +134,19 @@ Sprite::Sprite(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot, flo
     if (!(pixelsPerUnit > 0)) {
         throw ArgumentError("a sprite needs a positive pixelsPerUnit");
     }
+}
+
+void Sprite::set_border(const Vector4& border) {
+    const float parts[] = {border.x, border.y, border.z, border.w};
+    for (float part : parts) {
+        if (!std::isfinite(part) || part < 0.0f) {
+            throw ArgumentError("a sprite border is finite and not negative");
+        }
+    }
+    if (border.x + border.z > rect_.width || border.y + border.w > rect_.height) {
+        throw ArgumentError("a sprite border lies outside its rect");
+    }
+    border_ = border;
 }
 
 std::shared_ptr<Sprite> Sprite::Of(std::shared_ptr<Texture2D> texture) {

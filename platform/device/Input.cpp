@@ -108,6 +108,15 @@ Vector3 Input::mousePosition() {
     return State().mouse;
 }
 
+Vector2 Input::pointerPosition() {
+    const std::vector<Touch>& current = touches();
+    if (!current.empty()) {
+        return current.front().position;
+    }
+    const Vector3 mouse = mousePosition();
+    return {mouse.x, mouse.y};
+}
+
 bool Input::GetMouseButton(int32_t button) {
     return ValidButton(button) && State().mouseHeld[static_cast<size_t>(button)];
 }

@@ -43,6 +43,9 @@ public:
     static bool multiTouchEnabled() { return true; }
 
     static Vector3 mousePosition();
+    // Where the pointer is, as a phone's single pointer reads it: the first touch's position
+    // while a touch exists, else the mouse position.
+    static Vector2 pointerPosition();
     // Buttons 0 (left), 1 (right), 2 (middle); other numbers read false.
     static bool GetMouseButton(int32_t button);
     static bool GetMouseButtonDown(int32_t button);

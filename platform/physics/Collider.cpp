@@ -46,13 +46,15 @@ std::optional<Collider::Hit> Collider::Intersect(const Ray& ray) const {
     const Vector3 origin = to_local.MultiplyPoint3x4(ray.origin) - center_;
     const Vector3 direction = to_local.MultiplyVector(ray.direction);
     Vector3 local_normal;
-    const std::optional<float> distance = IntersectLocal(origin, direction, local_normal);
+    Surface surface;
+    const std::optional<float> distance = IntersectLocal(origin, direction, local_normal, surface);
     if (!distance) {
         return std::nullopt;
     }
     // Normals go through the inverse transpose, so they stay perpendicular under scaling.
     const Vector3 normal = Matrix4x4::Transpose(to_local).MultiplyVector(local_normal).normalized();
-    return Hit{*distance, ray.GetPoint(*distance), normal};
+    return Hit{*distance, ray.GetPoint(*distance), normal, surface.textureCoord,
+               surface.triangleIndex};
 }
 
 void Collider::LoadCommonFields(const nlohmann::json& fields) {
@@ -80,7 +82,7 @@ void BoxCollider::set_size(const Vector3& size) {
 }
 
 std::optional<float> BoxCollider::IntersectLocal(const Vector3& origin, const Vector3& direction,
-                                                 Vector3& normal) const {
+                                                 Vector3& normal, Surface&) const {
     float enter = -Physics::kInfinity;
     float leave = Physics::kInfinity;
     int enter_axis = -1;
@@ -139,7 +141,7 @@ void SphereCollider::set_radius(float radius) {
 }
 
 std::optional<float> SphereCollider::IntersectLocal(const Vector3& origin, const Vector3& direction,
-                                                    Vector3& normal) const {
+                                                    Vector3& normal, Surface&) const {
     const float a = Vector3::Dot(direction, direction);
     const float b = 2.0f * Vector3::Dot(origin, direction);
     const float c = Vector3::Dot(origin, origin) - radius_ * radius_;

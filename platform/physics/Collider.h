@@ -8,6 +8,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ray.h"
+#include "platform/core/Vector2.h"
 #include "platform/core/Vector3.h"
 
 namespace engine {
@@ -23,11 +24,14 @@ public:
     void set_center(const Vector3& center);
 
     // Distance along the world ray to the first point of the shape at or after the origin, and
-    // the world normal there; nothing when the ray misses or starts inside.
+    // the world normal there; nothing when the ray misses or starts inside. Shapes made of
+    // triangles also tell the hit triangle and its interpolated texture coordinate.
     struct Hit {
         float distance;
         Vector3 point;
         Vector3 normal;
+        Vector2 textureCoord;
+        int triangleIndex = -1;
     };
     std::optional<Hit> Intersect(const Ray& ray) const;
 
@@ -35,9 +39,14 @@ public:
     void OnDisable() override;
 
 protected:
+    // What a triangle shape adds to a hit; the others leave it as it is.
+    struct Surface {
+        Vector2 textureCoord;
+        int triangleIndex = -1;
+    };
     // Entry distance along a local ray (direction not normalised) and the local normal there.
     virtual std::optional<float> IntersectLocal(const Vector3& origin, const Vector3& direction,
-                                                Vector3& normal) const = 0;
+                                                Vector3& normal, Surface& surface) const = 0;
     void LoadCommonFields(const nlohmann::json& fields);
     void SaveCommonFields(nlohmann::json& fields) const;
 
@@ -58,7 +67,7 @@ public:
 
 protected:
     std::optional<float> IntersectLocal(const Vector3& origin, const Vector3& direction,
-                                        Vector3& normal) const override;
+                                        Vector3& normal, Surface& surface) const override;
 
 private:
     Vector3 size_{1.0f, 1.0f, 1.0f};
@@ -76,7 +85,7 @@ public:
 
 protected:
     std::optional<float> IntersectLocal(const Vector3& origin, const Vector3& direction,
-                                        Vector3& normal) const override;
+                                        Vector3& normal, Surface& surface) const override;
 
 private:
     float radius_ = 0.5f;

@@ -160,6 +160,18 @@ void Collider2D::ForgetFixture() {
     attached_ = nullptr;
 }
 
+bool Collider2D::OverlapPoint(const Vector2& point) {
+    // Box2D's polygon test finds no separating edge for NaN and would say inside.
+    if (fixture_ == nullptr || !std::isfinite(point.x) || !std::isfinite(point.y)) {
+        return false;
+    }
+    // Inside a step (a contact notice) the world cannot change; the shape is where the step put it.
+    if (world_ && !world_->world().IsLocked()) {
+        PrepareStep();
+    }
+    return fixture_ != nullptr && fixture_->TestPoint(b2Vec2(point.x, point.y));
+}
+
 void Collider2D::PrepareStep() {
     if (fixture_ == nullptr) {
         return;

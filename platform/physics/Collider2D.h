@@ -34,6 +34,10 @@ public:
     Rigidbody2D* attachedRigidbody() const { return attached_; }
     // Whether the shape is in the world (the collider is enabled on an active object).
     bool inWorld() const { return fixture_ != nullptr; }
+    // Whether the shape contains the world point (Box2D's fixture point test); false while the
+    // collider is not in the world and for a point that is not finite. A collider on its own
+    // static body follows its transform first, as a step would move it.
+    bool OverlapPoint(const Vector2& point);
 
     void Awake() override;
     void OnEnable() override;

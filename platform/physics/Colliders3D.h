@@ -10,7 +10,8 @@ namespace engine {
 
 class ShapelessCollider : public Collider {
 protected:
-    std::optional<float> IntersectLocal(const Vector3&, const Vector3&, Vector3&) const override {
+    std::optional<float> IntersectLocal(const Vector3&, const Vector3&, Vector3&,
+                                        Surface&) const override {
         return std::nullopt;
     }
 };

@@ -31,7 +31,8 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, i
             continue;
         }
         if (auto hit = collider->Intersect(ray); hit && hit->distance <= maxDistance) {
-            hits.push_back({collider, hit->point, hit->normal, hit->distance});
+            hits.push_back({collider, hit->point, hit->normal, hit->distance, hit->textureCoord,
+                            hit->triangleIndex});
         }
     }
     std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {

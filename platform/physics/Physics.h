@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Ray.h"
+#include "platform/core/Vector2.h"
 #include "platform/core/Vector3.h"
 
 namespace engine {
@@ -17,6 +18,10 @@ struct RaycastHit {
     Vector3 point;
     Vector3 normal;
     float distance = 0.0f;
+    // On a triangle shape (a mesh collider): the hit triangle's texture coordinates (channel 0)
+    // blended by the hit's barycentric weights, and the triangle's number; else (0, 0) and -1.
+    Vector2 textureCoord;
+    int triangleIndex = -1;
 };
 
 class Physics {

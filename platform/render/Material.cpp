@@ -31,6 +31,44 @@ Material::Material(std::shared_ptr<Shader> shader)
       shader_(std::move(shader)),
       properties_(nlohmann::json::object()) {}
 
+Material::Material(const Material& other)
+    : Object(other.name()),
+      shaderName_(other.shaderName_),
+      shader_(other.shader_),
+      properties_(other.properties_),
+      mainTexture_(other.mainTexture_),
+      mainTextureScale_(other.mainTextureScale_),
+      mainTextureOffset_(other.mainTextureOffset_),
+      colors_(other.colors_),
+      floats_(other.floats_),
+      ints_(other.ints_),
+      textures_(other.textures_),
+      render_queue_(other.render_queue_) {}
+
+int Material::GetInt(const std::string& name) const {
+    auto found = ints_.find(name);
+    return found == ints_.end() ? 0 : found->second;
+}
+
+bool Material::HasProperty(const std::string& name) const {
+    if (colors_.count(name) || floats_.count(name) || ints_.count(name) || textures_.count(name) ||
+        (name == "_MainTex" && mainTexture_.get() != nullptr)) {
+        return true;
+    }
+    if (shader_ != nullptr && shader_->properties().is_object() &&
+        shader_->properties().contains(name)) {
+        return true;
+    }
+    return properties_.is_object() && properties_.contains(name);
+}
+
+int Material::renderQueue() const {
+    if (render_queue_ >= 0) {
+        return render_queue_;
+    }
+    return shader_ != nullptr ? shader_->renderQueue() : Shader::kDefaultRenderQueue;
+}
+
 Color Material::GetColor(const std::string& name) const {
     auto found = colors_.find(name);
     return found == colors_.end() ? Color{0.0f, 0.0f, 0.0f, 0.0f} : found->second;

@@ -8,10 +8,14 @@
 #include <span>
 #include <vector>
 
+#include "platform/core/Color.h"
 #include "platform/core/Color32.h"
 #include "platform/core/Object.h"
 
 namespace engine {
+
+// How reads past the texture's edge land: repeat wraps around, clamp stays on the edge texel.
+enum class TextureWrapMode : int32_t { Repeat = 0, Clamp = 1 };
 
 class Texture2D : public Object {
 public:
@@ -32,6 +36,20 @@ public:
     // The level-0 texels in place, without a copy; same readability rule as GetPixels32.
     std::span<const Color32> GetPixelData() const;
 
+    // Repeat unless a bundle or code sets another mode.
+    TextureWrapMode wrapMode() const { return wrap_mode_; }
+    void set_wrapMode(TextureWrapMode mode) { wrap_mode_ = mode; }
+
+    // The texel at column x, row y (row 0 at the bottom); indices outside the texture wrap or
+    // clamp by the wrap mode. InvalidOperationError when the texture is not readable or has no
+    // texels.
+    Color GetPixel(int32_t x, int32_t y) const;
+    // The bilinear blend of the four texels around texture coordinates (u, v): texel i's centre
+    // lies at (i + 0.5) / size, neighbours past the edge by the wrap mode. Every float reads a
+    // defined texel: clamp takes u and v into 0..1 (NaN as 0); repeat keeps the fraction and
+    // reads NaN and infinities as 0. Same errors as GetPixel.
+    Color GetPixelBilinear(float u, float v) const;
+
     // New level-0 content of another size, as a picture loaded into the texture gives it; with
     // readable false the texels can no longer be read or written from code. ArgumentError unless
     // exactly width x height texels are given.
@@ -39,10 +57,13 @@ public:
 
 private:
     void CheckReadable() const;
+    // The texel index of a possibly outside column or row, by the wrap mode.
+    int32_t WrapIndex(int64_t index, int32_t size) const;
 
     int32_t width_;
     int32_t height_;
     bool readable_;
+    TextureWrapMode wrap_mode_ = TextureWrapMode::Repeat;
     std::vector<Color32> pixels_;
 };
 

@@ -189,7 +189,7 @@ void Canvas::ForceUpdateCanvases() {
             continue;
         }
         for (Graphic* graphic : canvas->DrawOrder()) {
-            if (graphic->IsDirty()) {
+            if (graphic->IsDirty() || graphic->rendererMaterialLost()) {
                 graphic->Rebuild();
             }
         }
@@ -259,6 +259,13 @@ void Canvas::LoadFields(const nlohmann::json& fields) {
     ui_detail::ReadBool(fields, "overrideSorting", override_sorting_);
     ui_detail::ReadInt(fields, "sortingLayerID", sorting_layer_id_);
     ui_detail::ReadReference(fields, "worldCamera", world_camera_);
+    int channels = static_cast<int>(shader_channels_);
+    if (ui_detail::ReadInt(fields, "additionalShaderChannels", channels)) {
+        if (channels < 0 || channels > 31) {
+            throw ArgumentError("field \"additionalShaderChannels\" must lie in 0..31");
+        }
+        shader_channels_ = static_cast<AdditionalCanvasShaderChannels>(channels);
+    }
     if (isActiveAndEnabled()) {
         FitToScreen();
     }
@@ -271,7 +278,8 @@ nlohmann::json Canvas::SaveFields() const {
             {"planeDistance", plane_distance_},
             {"sortingOrder", sorting_order_},
             {"overrideSorting", override_sorting_},
-            {"sortingLayerID", sorting_layer_id_}};
+            {"sortingLayerID", sorting_layer_id_},
+            {"additionalShaderChannels", static_cast<int>(shader_channels_)}};
 }
 
 }  // namespace engine

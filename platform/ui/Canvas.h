@@ -20,6 +20,27 @@ class RectTransform;
 
 enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
+// The vertex channels a canvas passes to its shaders beyond position, colour and uv0 (flags).
+enum class AdditionalCanvasShaderChannels {
+    None = 0,
+    TexCoord1 = 1,
+    TexCoord2 = 2,
+    TexCoord3 = 4,
+    Normal = 8,
+    Tangent = 16,
+};
+constexpr AdditionalCanvasShaderChannels operator|(AdditionalCanvasShaderChannels a,
+                                                   AdditionalCanvasShaderChannels b) {
+    return static_cast<AdditionalCanvasShaderChannels>(static_cast<int>(a) | static_cast<int>(b));
+}
+constexpr AdditionalCanvasShaderChannels operator&(AdditionalCanvasShaderChannels a,
+                                                   AdditionalCanvasShaderChannels b) {
+    return static_cast<AdditionalCanvasShaderChannels>(static_cast<int>(a) & static_cast<int>(b));
+}
+constexpr bool HasChannel(AdditionalCanvasShaderChannels set, AdditionalCanvasShaderChannels c) {
+    return (set & c) == c;
+}
+
 class Canvas : public Component {
 public:
     using WillRenderCanvases = Callback<void()>;
@@ -40,6 +61,10 @@ public:
     void set_overrideSorting(bool value) { override_sorting_ = value; }
     int sortingLayerID() const { return sorting_layer_id_; }
     void set_sortingLayerID(int id) { sorting_layer_id_ = id; }
+    AdditionalCanvasShaderChannels additionalShaderChannels() const { return shader_channels_; }
+    void set_additionalShaderChannels(AdditionalCanvasShaderChannels channels) {
+        shader_channels_ = channels;
+    }
 
     // No enabled canvas above this one.
     bool isRootCanvas() const;
@@ -67,7 +92,7 @@ public:
     void OnDisable() override;
 
     // {"renderMode": 0..2, "scaleFactor", "planeDistance", "sortingOrder", "overrideSorting",
-    //  "sortingLayerID", "worldCamera": reference}
+    //  "sortingLayerID", "worldCamera": reference, "additionalShaderChannels": flags 0..31}
     void LoadFields(const nlohmann::json& fields) override;
     nlohmann::json SaveFields() const override;
 
@@ -82,6 +107,7 @@ private:
     int sorting_order_ = 0;
     bool override_sorting_ = false;
     int sorting_layer_id_ = 0;
+    AdditionalCanvasShaderChannels shader_channels_ = AdditionalCanvasShaderChannels::None;
 };
 
 }  // namespace engine

@@ -65,6 +65,14 @@ std::shared_ptr<Font> Font::Named(std::string_view name) {
     return it->second;
 }
 
+Texture2D* Font::glyphTexture() const {
+    if (glyph_texture_ == nullptr) {
+        glyph_texture_ = std::make_shared<Texture2D>(1, 1);
+        glyph_texture_->set_name("Font Texture");
+    }
+    return glyph_texture_.get();
+}
+
 void Font::set_advance(float emFraction) {
     if (!(emFraction > 0.0f) || !std::isfinite(emFraction)) {
         throw ArgumentError("font advance must be a positive number");

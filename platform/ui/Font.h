@@ -12,6 +12,7 @@
 
 #include "platform/core/Callback.h"
 #include "platform/core/Object.h"
+#include "platform/render/Texture2D.h"
 
 namespace engine {
 
@@ -46,6 +47,9 @@ public:
     void RequestCharactersInTexture(std::string_view characters, int size = 0,
                                     FontStyle style = FontStyle::Normal);
     bool HasCharacter(char32_t c) const { return glyphs_.count(c) != 0; }
+    // The texture the glyphs are rendered into (one per font, made on first use; its texels
+    // are not drawn here).
+    Texture2D* glyphTexture() const;
     size_t glyphCount() const { return glyphs_.size(); }
 
     // Runs after this font's texture was rebuilt.
@@ -58,6 +62,7 @@ private:
     float advance_ = kDefaultAdvance;
     float line_height_ = kDefaultLineHeight;
     std::set<char32_t> glyphs_;
+    mutable std::shared_ptr<Texture2D> glyph_texture_;
 };
 
 }  // namespace engine

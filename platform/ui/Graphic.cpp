@@ -7,11 +7,31 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasRenderer.h"
+#include "platform/render/Mesh.h"
 #include "platform/ui/JsonFields.h"
+#include "platform/ui/MeshModifier.h"
 #include "platform/ui/RaycastFilter.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/VertexHelper.h"
 
 namespace engine {
+namespace {
+
+// The modifiers of an object that take part: components active and enabled, in order.
+template <class Interface, class F>
+void ForEachActive(const SceneObject* object, F&& f) {
+    if (object == nullptr) {
+        return;
+    }
+    for (const auto& component : object->components()) {
+        auto* modifier = dynamic_cast<Interface*>(component.get());
+        if (modifier != nullptr && !component->IsDestroyed() && component->isActiveAndEnabled()) {
+            f(*modifier);
+        }
+    }
+}
+
+}  // namespace
 
 void Graphic::Awake() {
     SceneObject* object = sceneObject();
@@ -126,9 +146,79 @@ void Graphic::SetAllDirty() {
     SetMaterialDirty();
 }
 
+Material* Graphic::materialForRendering() const {
+    Material* current = material();
+    ForEachActive<IMaterialModifier>(sceneObject(), [&current](IMaterialModifier& modifier) {
+        current = modifier.GetModifiedMaterial(current);
+    });
+    return Object::IsAlive(current) ? current : nullptr;
+}
+
+// The marks are cleared first, so a mark set while rebuilding asks for the next update.
 void Graphic::Rebuild() {
+    const bool vertices = vertices_dirty_;
+    const bool material = material_dirty_ || rendererMaterialLost();
     layout_dirty_ = vertices_dirty_ = material_dirty_ = false;
     ++rebuild_count_;
+    if (vertices) {
+        UpdateGeometry();
+    }
+    if (material) {
+        UpdateMaterial();
+    }
+}
+
+bool Graphic::rendererMaterialLost() const {
+    const CanvasRenderer* renderer = canvasRenderer();
+    return renderer != nullptr && renderer->materialLost();
+}
+
+void Graphic::PopulateMeshForRendering(VertexHelper& vh) {
+    vh.Clear();
+    OnPopulateMesh(vh);
+    ForEachActive<IMeshModifier>(sceneObject(), [&vh](IMeshModifier& modifier) {
+        modifier.ModifyMesh(vh);
+    });
+}
+
+// One builder and one mesh serve every graphic's rebuild (main thread only), so rebuilds reuse
+// their storage; the canvas renderer copies the mesh into its own.
+void Graphic::UpdateGeometry() {
+    CanvasRenderer* renderer = canvasRenderer();
+    if (renderer == nullptr) {
+        return;
+    }
+    static VertexHelper builder;
+    static const std::shared_ptr<Mesh> worker = std::make_shared<Mesh>("Graphic worker mesh");
+    PopulateMeshForRendering(builder);
+    builder.FillMesh(*worker);
+    renderer->SetMesh(*worker);
+}
+
+void Graphic::UpdateMaterial() {
+    if (CanvasRenderer* renderer = canvasRenderer()) {
+        renderer->SetMaterial(materialForRendering(), mainTexture());
+    }
+}
+
+Rect Graphic::drawRect() const {
+    const RectTransform* rect = rectTransform();
+    return rect != nullptr ? rect->rect() : Rect();
+}
+
+void Graphic::AddQuad(VertexHelper& vh, const Rect& r, const Vector4& uv) const {
+    const Color32 tint(color_);
+    const int start = vh.currentVertCount();
+    vh.AddVert(Vector3(r.xMin(), r.yMin(), 0.0f), tint, Vector4(uv.x, uv.y));
+    vh.AddVert(Vector3(r.xMin(), r.yMax(), 0.0f), tint, Vector4(uv.x, uv.w));
+    vh.AddVert(Vector3(r.xMax(), r.yMax(), 0.0f), tint, Vector4(uv.z, uv.w));
+    vh.AddVert(Vector3(r.xMax(), r.yMin(), 0.0f), tint, Vector4(uv.z, uv.y));
+    vh.AddTriangle(start, start + 1, start + 2);
+    vh.AddTriangle(start + 2, start + 3, start);
+}
+
+void Graphic::OnPopulateMesh(VertexHelper& vh) {
+    AddQuad(vh, drawRect(), Vector4(0.0f, 0.0f, 1.0f, 1.0f));
 }
 
 void Graphic::CrossFadeColor(const Color& target, float /*duration*/, bool /*ignoreTimeScale*/,

@@ -8,6 +8,7 @@
 #include "platform/render/Texture2D.h"
 #include "platform/ui/JsonFields.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/VertexHelper.h"
 
 namespace engine {
 namespace {
@@ -96,6 +97,89 @@ void Image::SetNativeSize() {
     SetAllDirty();
 }
 
+namespace {
+
+// The canvas's units per sprite texel: a sprite of 100 pixels per unit maps one texel to one
+// unit, as the toolkit's reference resolution does.
+constexpr float kReferencePixelsPerUnit = 100.0f;
+
+// The sprite's rect in texture coordinates: x, y, xMax, yMax.
+Vector4 OuterUV(const Sprite& sprite, float insetLeft = 0, float insetBottom = 0,
+                float insetRight = 0, float insetTop = 0) {
+    const auto& texture = sprite.texture();
+    const float w = texture ? static_cast<float>(texture->width()) : 0.0f;
+    const float h = texture ? static_cast<float>(texture->height()) : 0.0f;
+    if (!(w > 0.0f) || !(h > 0.0f)) {
+        return Vector4(0.0f, 0.0f, 1.0f, 1.0f);
+    }
+    const Rect& r = sprite.rect();
+    return Vector4((r.x + insetLeft) / w, (r.y + insetBottom) / h, (r.xMax() - insetRight) / w,
+                   (r.yMax() - insetTop) / h);
+}
+
+// Both borders of one axis shrink in proportion when together they exceed the rect's size.
+void FitBorders(float size, float& low, float& high) {
+    const float both = low + high;
+    if (both > 0.0f && size < both) {
+        const float scale = size > 0.0f ? size / both : 0.0f;
+        low *= scale;
+        high *= scale;
+    }
+}
+
+}  // namespace
+
+Object* Image::mainTexture() const {
+    const Sprite* sprite = activeSprite();
+    return sprite != nullptr ? sprite->texture().get() : nullptr;
+}
+
+void Image::OnPopulateMesh(VertexHelper& vh) {
+    const Sprite* sprite = activeSprite();
+    if (sprite == nullptr) {
+        Graphic::OnPopulateMesh(vh);
+        return;
+    }
+    const Vector4& border = sprite->border();
+    const bool hasBorder = border.x > 0.0f || border.y > 0.0f || border.z > 0.0f || border.w > 0.0f;
+    if (type() == Type::Sliced && hasBorder) {
+        AddSliced(vh, *sprite);
+        return;
+    }
+    AddQuad(vh, drawRect(), OuterUV(*sprite));
+}
+
+void Image::AddSliced(VertexHelper& vh, const Sprite& sprite) const {
+    const Rect r = drawRect();
+    const Vector4& b = sprite.border();
+    const float toUnits = kReferencePixelsPerUnit / sprite.pixelsPerUnit();
+    float left = b.x * toUnits, bottom = b.y * toUnits, right = b.z * toUnits, top = b.w * toUnits;
+    FitBorders(r.width, left, right);
+    FitBorders(r.height, bottom, top);
+    const Vector4 outer = OuterUV(sprite);
+    const Vector4 inner = OuterUV(sprite, b.x, b.y, b.z, b.w);
+    const float xs[] = {r.xMin(), r.xMin() + left, r.xMax() - right, r.xMax()};
+    const float ys[] = {r.yMin(), r.yMin() + bottom, r.yMax() - top, r.yMax()};
+    const float us[] = {outer.x, inner.x, inner.z, outer.z};
+    const float vs[] = {outer.y, inner.y, inner.w, outer.w};
+    for (int x = 0; x < 3; ++x) {
+        for (int y = 0; y < 3; ++y) {
+            AddQuad(vh, Rect::MinMaxRect(xs[x], ys[y], xs[x + 1], ys[y + 1]),
+                    Vector4(us[x], vs[y], us[x + 1], vs[y + 1]));
+        }
+    }
+}
+
+float Image::pixelsPerUnit() const {
+    const Sprite* active = activeSprite();
+    return active != nullptr ? active->pixelsPerUnit() / kReferencePixelsPerUnit : 1.0f;
+}
+
+Rect Image::GetPixelAdjustedRect() const {
+    const RectTransform* rect = rectTransform();
+    return rect != nullptr ? rect->rect() : Rect();
+}
+
 bool Image::IsRaycastLocationValid(const Vector2&, Camera*) const {
     return true;
 }
@@ -124,6 +208,11 @@ nlohmann::json Image::SaveFields() const {
     fields["fillOrigin"] = fill_origin_;
     fields["preserveAspect"] = preserve_aspect_;
     return fields;
+}
+
+void RawImage::OnPopulateMesh(VertexHelper& vh) {
+    const Rect& uv = uvRect();
+    AddQuad(vh, drawRect(), Vector4(uv.xMin(), uv.yMin(), uv.xMax(), uv.yMax()));
 }
 
 void RawImage::set_texture(Handle<Object> texture) {

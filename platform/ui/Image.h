@@ -44,16 +44,31 @@ public:
     // The active sprite's size in pixels divided by its pixels per unit; zero without one.
     Vector2 nativeSize() const;
     // Sizes the rect to the native size (anchors kept).
-    void SetNativeSize();
+    virtual void SetNativeSize();
+    // The active sprite's pixels per unit over the canvas's reference of 100 pixels per unit
+    // (1 without a sprite).
+    float pixelsPerUnit() const;
+    // The rect the image is drawn in; nothing snaps to pixels here, so it is the rect's own.
+    Rect GetPixelAdjustedRect() const;
 
     bool IsRaycastLocationValid(const Vector2& screenPoint, Camera* eventCamera) const override;
+
+    // The active sprite's texture (none without a sprite).
+    Object* mainTexture() const override;
 
     // Graphic fields plus "type" (0..3), "fillMethod" (0..4), "fillAmount", "fillClockwise",
     // "fillOrigin", "preserveAspect".
     void LoadFields(const nlohmann::json& fields) override;
     nlohmann::json SaveFields() const override;
 
+protected:
+    // Simple: one quad with the sprite's texture rect. Sliced: nine quads cut at the sprite's
+    // border (a simple quad when it has none). Tiled and filled: the simple quad.
+    void OnPopulateMesh(VertexHelper& vh) override;
+
 private:
+    void AddSliced(VertexHelper& vh, const Sprite& sprite) const;
+
     Handle<Sprite> sprite_;
     Handle<Sprite> override_sprite_;
     Type type_ = Type::Simple;
@@ -76,9 +91,15 @@ public:
     Vector2 nativeSize() const;
     void SetNativeSize();
 
+    Object* mainTexture() const override { return texture(); }
+
     // Graphic fields plus "uvRect": [x, y, w, h].
     void LoadFields(const nlohmann::json& fields) override;
     nlohmann::json SaveFields() const override;
+
+protected:
+    // One quad over the rect with the uvRect's texture coordinates.
+    void OnPopulateMesh(VertexHelper& vh) override;
 
 private:
     Handle<Object> texture_;

@@ -7,6 +7,8 @@
 #include "platform/ui/JsonFields.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextMetrics.h"
+#include "platform/ui/VertexHelper.h"
+#include "platform/core/Utf8.h"
 
 namespace engine {
 
@@ -92,6 +94,99 @@ void Text::Rebuild() {
         font_->RequestCharactersInTexture(text_, font_size_, font_style_);
     }
     Graphic::Rebuild();
+}
+
+Object* Text::mainTexture() const {
+    return font_ ? font_->glyphTexture() : nullptr;
+}
+
+namespace {
+
+struct Line {
+    size_t begin;  // index into the decoded characters
+    size_t end;
+    size_t columns;
+};
+
+// The lines as TextMetrics counts them: a break at each line feed, carriage returns take no
+// column, a wrapping text starts a new line after perLine columns (0: no wrapping).
+std::vector<Line> BreakLines(const std::u32string& chars, size_t perLine) {
+    std::vector<Line> lines;
+    Line line{0, 0, 0};
+    for (size_t i = 0; i < chars.size(); ++i) {
+        const char32_t c = chars[i];
+        if (c == U'\n') {
+            line.end = i;
+            lines.push_back(line);
+            line = {i + 1, i + 1, 0};
+            continue;
+        }
+        if (c == U'\r') {
+            continue;
+        }
+        if (perLine != 0 && line.columns == perLine) {
+            line.end = i;
+            lines.push_back(line);
+            line = {i, i, 0};
+        }
+        ++line.columns;
+    }
+    line.end = chars.size();
+    lines.push_back(line);
+    return lines;
+}
+
+float AlignOffset(int column, float room) {
+    return column == 0 ? 0.0f : (column == 1 ? room / 2.0f : room);
+}
+
+}  // namespace
+
+void Text::OnPopulateMesh(VertexHelper& vh) {
+    if (!font_ || font_size_ <= 0 || text_.empty()) {
+        return;
+    }
+    const Rect r = drawRect();
+    const float size = static_cast<float>(font_size_);
+    const float advance = font_->advance() * size;
+    const float glyphHeight = font_->lineHeight() * size;
+    const float pitch = glyphHeight * line_spacing_;
+    size_t perLine = 0;
+    if (horizontal_overflow_ == HorizontalWrapMode::Wrap && r.width > 0.0f && advance > 0.0f) {
+        const float fit = std::floor(r.width / advance);
+        perLine = fit < 1.0f ? 1 : (fit > 1e9f ? 0 : static_cast<size_t>(fit));
+    }
+    const std::u32string chars = DecodeUtf8(text_);
+    const std::vector<Line> lines = BreakLines(chars, perLine);
+    const int anchor = static_cast<int>(alignment_);
+    const int column = anchor % 3;  // left, centre, right
+    const int row = anchor / 3;     // upper, middle, lower
+    const float blockHeight = static_cast<float>(lines.size()) * pitch;
+    const float top = r.yMax() - AlignOffset(row, r.height - blockHeight);
+    const Color32 tint(color());
+    for (size_t l = 0; l < lines.size(); ++l) {
+        const Line& line = lines[l];
+        const float width = static_cast<float>(line.columns) * advance;
+        float x = r.xMin() + AlignOffset(column, r.width - width);
+        const float yMax = top - static_cast<float>(l) * pitch;
+        const float yMin = yMax - glyphHeight;
+        for (size_t i = line.begin; i < line.end; ++i) {
+            const char32_t c = chars[i];
+            if (c == U'\r') {
+                continue;
+            }
+            if (c != U' ' && c != U'\t') {
+                const int start = vh.currentVertCount();
+                vh.AddVert(Vector3(x, yMin, 0.0f), tint, Vector4(0.0f, 0.0f));
+                vh.AddVert(Vector3(x, yMax, 0.0f), tint, Vector4(0.0f, 1.0f));
+                vh.AddVert(Vector3(x + advance, yMax, 0.0f), tint, Vector4(1.0f, 1.0f));
+                vh.AddVert(Vector3(x + advance, yMin, 0.0f), tint, Vector4(1.0f, 0.0f));
+                vh.AddTriangle(start, start + 1, start + 2);
+                vh.AddTriangle(start + 2, start + 3, start);
+            }
+            x += advance;
+        }
+    }
 }
 
 void Text::LoadFields(const nlohmann::json& fields) {

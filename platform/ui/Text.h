@@ -45,11 +45,20 @@ public:
     float preferredHeight() const;
 
     void Rebuild() override;
+    // The font's glyph texture (none without a font).
+    Object* mainTexture() const override;
 
     // Graphic fields plus "text", "fontSize", "fontStyle" (0..3), "lineSpacing", "richText",
     // "alignment" (0..8), "horizontalOverflow" (0..1), "verticalOverflow" (0..1), "font" (name).
     void LoadFields(const nlohmann::json& fields) override;
     nlohmann::json SaveFields() const override;
+
+protected:
+    // One quad per character but blanks (space, tab, line break), placed by the fixed-advance
+    // model: lines wrap by character at the rect's width when the text wraps, each line aligned
+    // in the rect and the block of lines likewise; rich-text tags are characters like any other.
+    // Texture coordinates 0 to 1 on every quad.
+    void OnPopulateMesh(VertexHelper& vh) override;
 
 private:
     void Changed();

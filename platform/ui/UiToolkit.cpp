@@ -17,6 +17,7 @@
 #include "platform/ui/Mask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/PhysicsRaycaster.h"
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/StandaloneInputModule.h"
@@ -32,6 +33,7 @@ void UiToolkit::RegisterComponents() {
     ComponentRegistry::Register<CanvasGroup>("CanvasGroup");
     ComponentRegistry::Register<CanvasRenderer>("CanvasRenderer");
     ComponentRegistry::Register<GraphicRaycaster>("GraphicRaycaster");
+    ComponentRegistry::Register<PhysicsRaycaster>(PhysicsRaycaster::kTypeName);
     ComponentRegistry::Register<Image>("Image");
     ComponentRegistry::Register<RawImage>("RawImage");
     ComponentRegistry::Register<Text>("Text");

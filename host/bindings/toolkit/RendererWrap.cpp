@@ -2,7 +2,7 @@
 
 #include "platform/lua/LuaBinding.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/SpriteRenderer.h"
+#include "platform/render/sprites/SpriteRenderer.h"
 
 using namespace engine::bind;
 using engine::Renderer;
@@ -17,5 +17,5 @@ void engine_RendererWrap::Register(engine::LuaState& state) {
 }
 
 void engine_SpriteRendererWrap::Register(engine::LuaState& state) {
-    Class<engine::SpriteRenderer, engine::Object>(state, "SpriteRenderer").Eq().ToString().End();
+    Class<engine::SpriteRenderer, Renderer>(state, "SpriteRenderer").Eq().ToString().End();
 }

@@ -81,7 +81,7 @@ void ClickEffectBehaviour::Update() {
     } else {
         Play();
         if (effect) {
-            MoveTo(ui_points::CurrentPointerPosition());
+            MoveTo(engine::Input::pointerPosition());
         }
     }
     // A callback may have unregistered the effect.
