@@ -92,11 +92,23 @@ void ParticleSystem::Clear(bool withChildren) {
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
-    bool alive = false;
-    const_cast<ParticleSystem*>(this)->Each(withChildren, [&alive](ParticleSystem& system) {
-        alive = alive || system.isPlaying() || system.hasParticles_;
-    });
-    return alive;
+    const auto alive = [](const ParticleSystem& system) {
+        return system.isPlaying() || system.hasParticles_;
+    };
+    if (alive(*this)) {
+        return true;
+    }
+    if (!withChildren || sceneObject() == nullptr) {
+        return false;
+    }
+    for (const auto& child : sceneObject()->children()) {
+        for (ParticleSystem* below : child->GetComponentsInChildren<ParticleSystem>(false)) {
+            if (alive(*below)) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void ParticleSystem::OnEnable() {

@@ -4,9 +4,9 @@
 // particles from the moment it plays until it stops or is cleared.
 //
 // Play state (main thread only): `playOnAwake` plays a system when its object becomes active;
-// deactivating the object stops and clears it. A system that does not loop stops by itself `duration` + `startLifetime`
-// after it began, counted in scaled frame time times `simulationSpeed` while it plays (not while
-// paused), with the clock's 1e-6 s of slack.
+// deactivating the object stops and clears it. A system that does not loop stops by itself
+// `duration` + `startLifetime` after it began, counted in scaled frame time times `simulationSpeed`
+// while it plays (not while paused), with the clock's 1e-6 s of slack.
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>

@@ -126,25 +126,49 @@ TEST_F(ClickEffectTest, TheFrameTableOfTouchesPlaysMovesAndRestartsTheEffect) {
     const std::vector<Frame> frames = {
         {"nothing happens while idle", [](ParticleSystem*) {}, {}, {0, 0}, false},
         {"a touch begins 200 away: play and jump",
-         [](ParticleSystem*) { Input::BeginTouch(0, Screen(200, 0)); }, {"play"}, {200, 0}, true},
+         [](ParticleSystem*) { Input::BeginTouch(0, Screen(200, 0)); },
+         {"play"},
+         {200, 0},
+         true},
         {"the finger rests", [](ParticleSystem*) {}, {}, {200, 0}, true},
         {"it moves by 100: glide a quarter",
-         [](ParticleSystem*) { Input::MoveTouch(0, Screen(300, 0)); }, {}, {225, 0}, true},
+         [](ParticleSystem*) { Input::MoveTouch(0, Screen(300, 0)); },
+         {},
+         {225, 0},
+         true},
         {"it moves by 325: jump",
-         [](ParticleSystem*) { Input::MoveTouch(0, Screen(-100, 0)); }, {}, {-100, 0}, true},
+         [](ParticleSystem*) { Input::MoveTouch(0, Screen(-100, 0)); },
+         {},
+         {-100, 0},
+         true},
         {"a second finger: follow the last one",
-         [](ParticleSystem*) { Input::BeginTouch(1, Screen(-100, 100)); }, {}, {-100, 25}, true},
+         [](ParticleSystem*) { Input::BeginTouch(1, Screen(-100, 100)); },
+         {},
+         {-100, 25},
+         true},
         {"particles stop under a finger: stop, then play",
-         [](ParticleSystem* ps) { ps->Stop(); }, {"stop", "play"}, {-100, 43.75f}, true},
-        {"both fingers lift", [](ParticleSystem*) {
+         [](ParticleSystem* ps) { ps->Stop(); },
+         {"stop", "play"},
+         {-100, 43.75f},
+         true},
+        {"both fingers lift",
+         [](ParticleSystem*) {
              Input::EndTouch(0);
              Input::EndTouch(1);
-         }, {}, {-100, 57.8125f}, true},
-        {"particles stop with no finger: stop only", [](ParticleSystem* ps) { ps->Stop(); },
-         {"stop"}, {-100, 57.8125f}, false},
+         },
+         {},
+         {-100, 57.8125f},
+         true},
+        {"particles stop with no finger: stop only",
+         [](ParticleSystem* ps) { ps->Stop(); },
+         {"stop"},
+         {-100, 57.8125f},
+         false},
         {"a touch begins 40 away: play and glide",
-         [](ParticleSystem*) { Input::BeginTouch(2, Screen(-60, 57.8125f)); }, {"play"},
-         {-82.5f, 57.8125f}, true},
+         [](ParticleSystem*) { Input::BeginTouch(2, Screen(-60, 57.8125f)); },
+         {"play"},
+         {-82.5f, 57.8125f},
+         true},
     };
     for (const Frame& frame : frames) {
         SCOPED_TRACE(frame.what);
@@ -168,7 +192,14 @@ TEST_F(ClickEffectTest, InitAfterRegisteringPausesHandlingAndUnregisteringDropsT
     Input::EndTouch(0);
     StepFrame(kFrame);
 
-    Register();
+    Register();  // handling again
+    Input::BeginTouch(3, Screen(0, 0));
+    StepFrame(kFrame);
+    EXPECT_EQ(calls, std::vector<std::string>{"play"});
+    Input::EndTouch(3);
+    StepFrame(kFrame);
+    calls.clear();
+
     behaviour->UnRegisterEffect();
     EXPECT_EQ(behaviour->effect, nullptr);
     EXPECT_FALSE(behaviour->playHandler);

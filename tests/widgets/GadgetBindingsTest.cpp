@@ -56,12 +56,12 @@ protected:
         auto lockObject = SceneObject::Create("Lock");
         lockObject->SetActive(false);
         lock = lockObject->AddComponent<LockTag>();
-        for (auto* slot : {&lock->square, &lock->blur_1, &lock->blur_2, &lock->blur_3,
-                           &lock->blur_4}) {
+        for (auto* slot :
+             {&lock->square, &lock->blur_1, &lock->blur_2, &lock->blur_3, &lock->blur_4}) {
             *slot = engine::HandleOf(Part("Layer", lockObject->transform()));
         }
-        for (auto* slot : {&lock->upperQuarter, &lock->lowerQuarter, &lock->leftQuarter,
-                           &lock->rightQuarter}) {
+        for (auto* slot :
+             {&lock->upperQuarter, &lock->lowerQuarter, &lock->leftQuarter, &lock->rightQuarter}) {
             *slot = engine::HandleOf(Part("Piece", lockObject->transform(), true));
         }
         lockObject->SetActive(true);

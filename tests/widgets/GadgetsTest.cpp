@@ -108,7 +108,9 @@ protected:
         }
         root_->SetActive(true);
     }
-    Vector3 At(const engine::Handle<Transform>& piece) const { return piece.get()->localPosition(); }
+    Vector3 At(const engine::Handle<Transform>& piece) const {
+        return piece.get()->localPosition();
+    }
     float Alpha(const engine::Handle<Transform>& piece) const {
         return ImageOf(piece.get())->color().a;
     }
@@ -203,10 +205,9 @@ TEST_F(PicHolderTest, MissesLogTheirTextAndGiveNone) {
         EXPECT_EQ(holder->GetSpriteByIndex(index), nullptr);
     }
     EXPECT_EQ(holder->GetSpriteByName("x"), nullptr);
-    EXPECT_EQ(errors, (std::vector<std::string>{"[error] 未找到index为-1的图片",
-                                                "[error] 未找到index为4的图片",
-                                                "[error] 未找到index为1的图片",
-                                                "[error] 未找到name为x的图片"}));
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "[error] 未找到index为-1的图片", "[error] 未找到index为4的图片",
+                          "[error] 未找到index为1的图片", "[error] 未找到name为x的图片"}));
 
     const auto list = holder->pics();
     engine::Object::DestroyImmediate(object.get());
@@ -230,9 +231,9 @@ protected:
 };
 
 TEST_F(GadgetTemplateTest, TheTemplateOfTheDocsBuildsEveryComponent) {
-    const auto blocks = test_support::FencedBlocks(GAMEHOST_SOURCE_DIR "/docs/ui.md",
-                                                   "json example=gadgets-template",
-                                                   "Small interface components");
+    const auto blocks =
+        test_support::FencedBlocks(GAMEHOST_SOURCE_DIR "/docs/ui.md",
+                                   "json example=gadgets-template", "Small interface components");
     ASSERT_EQ(blocks.size(), 1u);
     auto tree = engine::BuildObjectTree(nlohmann::json::parse(blocks[0]), "gadgets template");
     auto scene = engine::SceneManager::GetActiveScene();

@@ -49,8 +49,10 @@ void ChargeArea::LoadFields(const nlohmann::json& fields) {
 
 nlohmann::json ChargeArea::SaveFields() const {
     using widget_fields::Json;
-    return {{"UpperArea", Json(UpperArea.get())}, {"LowerArea", Json(LowerArea.get())},
-            {"UpperEdge", Json(UpperEdge.get())}, {"LowerEdge", Json(LowerEdge.get())},
+    return {{"UpperArea", Json(UpperArea.get())},
+            {"LowerArea", Json(LowerArea.get())},
+            {"UpperEdge", Json(UpperEdge.get())},
+            {"LowerEdge", Json(LowerEdge.get())},
             {"rate", rate},
             {"minAngle", minAngle},
             {"maxAngle", maxAngle}};

@@ -12,7 +12,8 @@ ClickEffect::ClickEffect(engine::SceneObject* go) {
     }
     go_ = engine::HandleOf(go);
     tf_ = engine::HandleOf(go->transform());
-    for (engine::ParticleSystem* system : go->GetComponentsInChildren<engine::ParticleSystem>(false)) {
+    for (engine::ParticleSystem* system :
+         go->GetComponentsInChildren<engine::ParticleSystem>(false)) {
         ps_.push_back(engine::HandleOf(system));
     }
     go->SetActive(false);
@@ -61,7 +62,8 @@ void ClickEffect::UpdatePosition(const engine::Vector3& target, float lerpSpeed)
     engine::Transform& tf = Transform();
     const float t = engine::Mathf::Clamp01(engine::Time::deltaTime() * lerpSpeed);
     const engine::Vector3 at = tf.localPosition();
-    tf.set_localPosition({at.x + (target.x - at.x) * t, at.y + (target.y - at.y) * t, target.z * t});
+    tf.set_localPosition(
+        {at.x + (target.x - at.x) * t, at.y + (target.y - at.y) * t, target.z * t});
 }
 
 engine::Vector3 ClickEffect::GetCurrLocalPosition() const {

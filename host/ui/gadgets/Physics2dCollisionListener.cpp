@@ -24,7 +24,8 @@ void Physics2dCollisionListener::Clear() {
     ExitCall = nullptr;
 }
 
-void Physics2dCollisionListener::OnCollisionEnter2D(std::shared_ptr<engine::Collision2D> collision) {
+void Physics2dCollisionListener::OnCollisionEnter2D(
+    std::shared_ptr<engine::Collision2D> collision) {
     if (EnterCall) {
         EnterCall(std::move(collision));
     }
