@@ -48,6 +48,7 @@
 #include "host/ui/SplashPanel.h"
 #include "host/ui/cellcarousel/FSView.h"
 #include "host/ui/guide/GuideComponents.h"
+#include "host/ui/gadgets/Gadgets.h"
 #include "host/ui/input/InputWidgets.h"
 #include "host/ui/popup/InfomationPopupView.h"
 #include "host/ui/text/TextComponents.h"
@@ -76,6 +77,7 @@
 #include "platform/render/sprites/SpriteRenderer.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LODGroup.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/ui/UiToolkit.h"
 
 namespace gamehost {
@@ -85,6 +87,7 @@ void RegisterComponentTypes() {
     engine::Camera::Register();
     engine::LODGroup::Register();
     engine::Animator::Register();
+    engine::ParticleSystem::Register();
     engine::RegisterSpriteRenderers();
     engine::MeshFilter::Register();
     middleware::scrollview::ScrollPositionController::Register();
@@ -127,6 +130,7 @@ void RegisterComponentTypes() {
     text_effects::RegisterComponents();
     guide_overlay::RegisterComponents();
     InfomationPopupView::Register();
+    gadgets::RegisterComponents();
     SkeletonAnim::Register();
     // The custom graphics, hit filters and world-map pointers.
     custom_graphics::RegisterComponents();

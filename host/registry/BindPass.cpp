@@ -28,6 +28,7 @@
 #include "host/bindings/ui/CarouselWraps.h"
 #include "host/bindings/ui/EffectWraps.h"
 #include "host/bindings/ui/ControlWraps.h"
+#include "host/bindings/ui/GadgetWraps.h"
 #include "host/bindings/ui/GraphicsWraps.h"
 #include "host/bindings/ui/InputWraps.h"
 #include "host/bindings/ui/PagedWraps.h"
@@ -39,6 +40,7 @@
 #include "host/patch/downloads/DownloadListInfo.h"
 #include "host/patch/groups/DownloadMgr.h"
 #include "host/ui/LScrollPage.h"
+#include "host/ui/gadgets/PicHolder.h"
 #include "platform/core/Animation.h"
 #include "platform/core/Collections.h"
 #include "platform/core/PlayableDirector.h"
@@ -131,7 +133,9 @@ const BindStep kPass[] = {
     Wrap(&SlideControllerWrap::Register),
     Wrap(&ResourceMgrWrap::Register),
     Wrap(&ModelDragWrap::Register),
+    Wrap(&ChargeAreaWrap::Register),
     Wrap(&MultiTouchZoomWrap::Register),
+    Wrap(&LockTagWrap::Register),
     Wrap(&UILongPressTriggerWrap::Register),
     Wrap(&PaintingScalerWrap::Register),
     Wrap(&HorizontalScrollSnapWrap::Register),
@@ -148,6 +152,7 @@ const BindStep kPass[] = {
     Wrap(&UIPartialBlurWrap::Register),
     Wrap(&AlphaCheckWrap::Register),
     Wrap(&TypewriterWrap::Register),
+    Wrap(&PicHolderWrap::Register),
     Wrap(&EnhanceItemWrap::Register),
     Wrap(&EnhancelScrollViewWrap::Register),
     Wrap(&FScrollPageWrap::Register),
@@ -175,11 +180,13 @@ const BindStep kPass[] = {
     Wrap(&BulletinBoardMgrWrap::Register),
     Wrap(&NotchAdaptWrap::Register),
     Wrap(&ScrollTextWrap::Register),
+    Wrap(&ItemListWrap::Register),
     Wrap(&AlphaCheckImageWrap::Register),
     Wrap(&PermissionMgrWrap::Register),
     Wrap(&PointerInfoWrap::Register),
     Wrap(&PointerInfoUIWrap::Register),
     Wrap(&GlobalClickEventMgrWrap::Register),
+    Wrap(&ClickEffectBehaviourWrap::Register),
     Wrap(&ConnectionWrap::Register),
     Wrap(&PackStreamWrap::Register),
     Wrap(&PacketWrap::Register),
@@ -191,6 +198,7 @@ const BindStep kPass[] = {
     Wrap(&Physics2DMgrWrap::Register),
     Wrap(&Physics2DItemWrap::Register),
     Wrap(&AutoRegisterPhysics2DItemWrap::Register),
+    Wrap(&Physics2dCollisionListenerWrap::Register),
     Wrap(&VibrateMgrWrap::Register),
     Wrap(&SmoothRotateObjectWrap::Register),
     Wrap(&LongPressTriggerWrap::Register),
@@ -665,6 +673,7 @@ const BindStep kPass[] = {
     Wrap(&CollectionWrap<gen::List<engine::Handle<EnhanceItem>>, "List_EnhanceItem">::Register),
     Wrap(&CollectionWrap<LScrollDataList, "List_LScrollData">::Register),
     Wrap(&CollectionWrap<LScrollNodeList, "List_engine_Transform">::Register),
+    Wrap(&CollectionWrap<PicHolder::SpriteList, "List_engine_Sprite">::Register),
     Wrap(&CollectionWrap<gen::Dictionary<std::string, std::string>, "Dictionary_string_string">::Register),
     Wrap(&CollectionWrap<cr::HashListMap, "HashListMap">::Register),
     Close(),  // Generic

@@ -1,9 +1,16 @@
-// A particle system reduced to its main module's settings, so that callers can set them by name
-// and read them back. Curve-valued settings hold a constant curve. Play state only, no simulation.
+// A particle system reduced to its main module's settings and its play state on the virtual
+// clock, so that callers can set the settings by name and read them back, and play, pause, stop
+// and clear it. Curve-valued settings hold a constant curve. Nothing is simulated: a system has
+// particles from the moment it plays until it stops or is cleared.
+//
+// Play state (main thread only): `playOnAwake` plays a system when its object becomes active;
+// deactivating the object stops and clears it. A system that does not loop stops by itself
+// `duration` + `startLifetime` after it began, counted in scaled frame time times `simulationSpeed`
+// while it plays (not while paused), with the clock's 1e-6 s of slack.
 #pragma once
 
-#include <functional>
-#include <string>
+#include <nlohmann/json_fwd.hpp>
+
 #include <string_view>
 #include <vector>
 
@@ -17,6 +24,9 @@ struct MinMaxCurve {
 
 class ParticleSystem : public Component {
 public:
+    static constexpr const char* kTypeName = "ParticleSystem";
+    static void Register();
+
     struct MainModule {
         float duration = 5.0f;
         bool loop = true;
@@ -27,6 +37,7 @@ public:
         MinMaxCurve startSize{1.0f};
         MinMaxCurve startRotation{0.0f};
         MinMaxCurve gravityModifier{0.0f};
+        bool playOnAwake = true;
     };
 
     // One public setting of the main module, in declaration order.
@@ -41,22 +52,44 @@ public:
     MainModule& main() { return main_; }
     const MainModule& main() const { return main_; }
 
-    // Play and pause of this system alone (child systems are not touched). A new system
-    // plays.
-    void Play() { playing_ = true; paused_ = false; }
-    void Pause() {
-        if (playing_) {
-            playing_ = false;
-            paused_ = true;
-        }
-    }
-    void Stop() { playing_ = false; paused_ = false; }
-    bool isPlaying() const { return playing_; }
-    bool isPaused() const { return paused_; }
+    // Each for this system alone, or with the systems on the active objects below it.
+    // Play starts a stopped system from the beginning, resumes a paused one and leaves a playing
+    // one as it is; Pause holds a playing one with its particles; Stop ends it and drops its
+    // particles; Clear drops the particles and leaves the play state.
+    void Play(bool withChildren = false);
+    void Pause(bool withChildren = false);
+    void Stop(bool withChildren = false);
+    void Clear(bool withChildren = false);
+    bool isPlaying() const { return state_ == State::Playing; }
+    bool isPaused() const { return state_ == State::Paused; }
+    bool isStopped() const { return state_ == State::Stopped; }
+    // Playing, or holding particles.
+    bool IsAlive(bool withChildren = false) const;
+    // Seconds of simulation since the system began (0 when stopped).
+    float time() const { return time_; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+    // {"playOnAwake", "duration", "loop", "simulationSpeed", "startDelay", "startLifetime",
+    // "startSpeed", "startSize", "startRotation", "gravityModifier"}, each optional; the curves
+    // are given by their constants.
+    void LoadFields(const nlohmann::json& fields) override;
+    nlohmann::json SaveFields() const override;
 
 private:
-    bool playing_ = true;
-    bool paused_ = false;
+    enum class State { Stopped, Playing, Paused };
+
+    template <class F>
+    void Each(bool withChildren, F&& apply);
+    void PlayOwn();
+    void PauseOwn();
+    void StopOwn();
+
+    State state_ = State::Stopped;
+    bool hasParticles_ = false;
+    float time_ = 0.0f;
     MainModule main_;
 };
 

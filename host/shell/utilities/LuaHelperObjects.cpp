@@ -3,6 +3,7 @@
 #include "host/shell/utilities/LuaHelper.h"
 #include "host/shell/utilities/UtilityTexts.h"
 #include "host/ui/EventTriggerListener.h"
+#include "host/ui/ScreenPoints.h"
 #include "platform/core/Component.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
@@ -132,12 +133,7 @@ std::array<Vector3, 4> LuaHelper::GetWorldCorners(engine::RectTransform* rect) {
 
 Vector2 LuaHelper::ScreenToLocal(engine::RectTransform* rect, const Vector2& screenPoint,
                                  engine::Camera* camera) {
-    Vector2 local;
-    if (!engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(
-            *Require(rect), screenPoint, camera, local)) {
-        return Vector2(0.0f, 0.0f);
-    }
-    return local;
+    return ui_points::ScreenToLocal(rect, screenPoint, camera);
 }
 
 Vector2 LuaHelper::ScreenToWorld(engine::RectTransform* rect, const Vector2& screenPoint,
