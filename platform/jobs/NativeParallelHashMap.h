@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 #include <type_traits>
+#include <utility>
 
 #include "platform/core/Errors.h"
 #include "platform/jobs/Allocator.h"
@@ -116,38 +117,8 @@ public:
         // Adds the entry unless the key is present; raises InvalidOperationError when the map
         // already holds its capacity (a parallel writer never grows the table).
         bool TryAdd(const K& key, const V& value) const {
-            Header& h = *header_;
-            const uint32_t start = Hash{}(key);
-            for (uint32_t step = 0; step <= h.mask; ++step) {
-                const auto slot = static_cast<int32_t>((start + step) & h.mask);
-                auto state = State(h, slot);
-                for (;;) {
-                    uint32_t seen = state.load(std::memory_order_acquire);
-                    if (seen == kEmpty) {
-                        if (!state.compare_exchange_weak(seen, kBusy, std::memory_order_acq_rel)) {
-                            continue;
-                        }
-                        if (AtomicIncrement(h.count) > h.capacity) {
-                            AtomicDecrement(h.count);
-                            state.store(kEmpty, std::memory_order_release);
-                            ThrowFull(h);
-                        }
-                        h.keys[slot] = key;
-                        h.values[slot] = value;
-                        state.store(kFull, std::memory_order_release);
-                        return true;
-                    }
-                    if (seen == kBusy) {
-                        std::this_thread::yield();
-                        continue;
-                    }
-                    if (seen == kFull && h.keys[slot] == key) {
-                        return false;
-                    }
-                    break;  // another key, or a removed entry: probe on
-                }
-            }
-            ThrowFull(h);
+            auto copy = [&value] { return value; };
+            return Insert(key, copy).second;
         }
 
         // Insert-if-absent in one step per key: the first caller for `key` claims its slot and
@@ -157,6 +128,14 @@ public:
         // make() throws, the slot is given back and the error propagates.
         template <class Make>
         V GetOrAdd(const K& key, Make&& make) const {
+            return Insert(key, make).first;
+        }
+
+    private:
+        // The probe both writers share: the value stored for `key` and whether this call
+        // stored it.
+        template <class Make>
+        std::pair<V, bool> Insert(const K& key, Make& make) const {
             Header& h = *header_;
             const uint32_t start = Hash{}(key);
             for (uint32_t step = 0; step <= h.mask; ++step) {
@@ -184,14 +163,14 @@ public:
                         h.keys[slot] = key;
                         h.values[slot] = value;
                         state.store(kFull, std::memory_order_release);
-                        return value;
+                        return {value, true};
                     }
                     if (seen == kBusy) {
                         std::this_thread::yield();
                         continue;
                     }
                     if (seen == kFull && h.keys[slot] == key) {
-                        return h.values[slot];
+                        return {h.values[slot], false};
                     }
                     break;  // another key, or a removed entry: probe on
                 }
@@ -199,7 +178,6 @@ public:
             ThrowFull(h);
         }
 
-    private:
         friend class NativeParallelHashMap;
         explicit ParallelWriter(Header* header) : header_(header) {}
         Header* header_ = nullptr;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/net/p10.pb.h"
 #include "host/patch/downloads/MultiFileDownloader.h"
 #include "host/patch/freehost/FreeConnectMgr.h"
 #include "host/patch/groups/GroupMainHelper.h"
@@ -29,6 +30,24 @@ using DramSel::CarvoskRuntime::CarvoskUpdater;
 using DramSel::CarvoskRuntime::CHECK_UPDATE_ERROR;
 using DramSel::CarvoskRuntime::DMFileChecker;
 using DramSel::CarvoskRuntime::GroupMainHelper;
+
+// The login gateway's version reply naming these version entries and CDN bases.
+inline p10::sc_10801 Reply(const std::vector<std::string>& entries, const std::vector<std::string>& cdn) {
+    p10::sc_10801 reply;
+    reply.set_gateway_ip("127.0.0.1");
+    reply.set_gateway_port(7100);
+    reply.set_url("https://home.update.test/");
+    for (const auto& entry : entries) {
+        reply.add_version(entry);
+    }
+    reply.set_is_ts(2);
+    reply.set_timestamp(1700000000);
+    reply.set_monday_0oclock_timestamp(1699833600);
+    for (const auto& base : cdn) {
+        reply.add_cdn_list(base);
+    }
+    return reply;
+}
 
 inline const std::vector<std::pair<std::string, std::string>> kUi = {
     {"ui/login.ab", std::string(3000, 'l')}, {"ui/main.ab", "main bundle"}};

@@ -22,23 +22,6 @@ using loopback::Gateway;
 using loopback::GatewayMode;
 using loopback::GatewayOptions;
 
-p10::sc_10801 Reply(const std::vector<std::string>& entries, const std::vector<std::string>& cdn) {
-    p10::sc_10801 reply;
-    reply.set_gateway_ip("127.0.0.1");
-    reply.set_gateway_port(7100);
-    reply.set_url("https://home.update.test/");
-    for (const auto& entry : entries) {
-        reply.add_version(entry);
-    }
-    reply.set_is_ts(2);
-    reply.set_timestamp(1700000000);
-    reply.set_monday_0oclock_timestamp(1699833600);
-    for (const auto& base : cdn) {
-        reply.add_cdn_list(base);
-    }
-    return reply;
-}
-
 class CheckTest : public UpdateTest {
 protected:
     static constexpr float kFine = 0.001f;

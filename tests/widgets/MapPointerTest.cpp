@@ -11,6 +11,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/ui/Image.h"
 #include "tests/ui/UiFixture.h"
+#include "tests/widgets/PositionMask.h"
 
 namespace {
 
@@ -19,23 +20,8 @@ using engine::Color32;
 using engine::Vector2;
 using engine::Vector3;
 
-// A mask whose texel (x, y) holds red x and green y, so a colour names its texel.
-std::shared_ptr<engine::Texture2D> PositionMask(int width, int height) {
-    auto mask = std::make_shared<engine::Texture2D>(width, height);
-    std::vector<Color32> texels;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            texels.emplace_back(static_cast<uint8_t>(x), static_cast<uint8_t>(y), 0, 255);
-        }
-    }
-    mask->SetPixels32(texels);
-    mask->set_wrapMode(engine::TextureWrapMode::Clamp);
-    return mask;
-}
-
-Vector2 TexelOf(const Color& c) {
-    return {std::round(c.r * 255.0f), std::round(c.g * 255.0f)};
-}
+using widgets_test::PositionMask;
+using widgets_test::TexelOf;
 
 class MapPointerTest : public engine::testing::UiTest {
 protected:
@@ -46,7 +32,8 @@ protected:
         // 200 x 100 at the screen's centre, pivot (0.5, 0.5), over a 256 x 128 mask.
         image = MakeRect<engine::Image>("map", canvas->transform(), {200, 100});
         pointer = image->sceneObject()->AddComponent<PointerInfoUI>();
-        pointer->tex = engine::Handle<engine::Texture2D>(PositionMask(256, 128));
+        pointer->tex = engine::Handle<engine::Texture2D>(
+            PositionMask(256, 128, engine::TextureWrapMode::Clamp));
     }
     Color ColourAt(Vector2 at) {
         engine::PointerEventData data(engine::EventSystem::current());

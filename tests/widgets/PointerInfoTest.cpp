@@ -9,6 +9,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/ui/PhysicsRaycaster.h"
 #include "tests/ui/UiFixture.h"
+#include "tests/widgets/PositionMask.h"
 
 namespace {
 
@@ -18,21 +19,8 @@ using engine::Vector2;
 using engine::Vector3;
 using engine::Vector4;
 
-std::shared_ptr<engine::Texture2D> PositionMask(int width, int height) {
-    auto mask = std::make_shared<engine::Texture2D>(width, height);
-    std::vector<Color32> texels;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            texels.emplace_back(static_cast<uint8_t>(x), static_cast<uint8_t>(y), 0, 255);
-        }
-    }
-    mask->SetPixels32(texels);
-    return mask;
-}
-
-Vector2 TexelOf(const Color& c) {
-    return {std::round(c.r * 255.0f), std::round(c.g * 255.0f)};
-}
+using widgets_test::PositionMask;
+using widgets_test::TexelOf;
 
 class PointerInfoTest : public engine::testing::UiTest {
 protected:
