@@ -8,7 +8,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -155,6 +157,21 @@ protected:
     static bool Until(const std::function<bool()>& done, float step = 1.0f / 30) {
         return engine::testing::PollUntil(
             done, [step] { engine::FrameLoop::Step(step); }, std::chrono::seconds(30));
+    }
+    // Frames whose virtual time never runs ahead of real time: on a loaded machine the fine
+    // steps of Until can pass an attempt's whole time-out before a loopback answer already on its
+    // way is read, so a cell that expects answers, not time-outs, waits at this pace.
+    static bool UntilPaced(const std::function<bool()>& done) {
+        auto last = std::chrono::steady_clock::now();
+        return engine::testing::PollUntil(
+            done,
+            [&last] {
+                const auto now = std::chrono::steady_clock::now();
+                const float real = std::chrono::duration<float>(now - last).count();
+                last = now;
+                engine::FrameLoop::Step(std::min(real, 0.01f));
+            },
+            std::chrono::seconds(30));
     }
     static bool DialogSays(const std::string& text) {
         return DialogShown() && DialogText() == text;
@@ -436,7 +453,8 @@ TEST_P(QueryCell, TheRetryDialogAndTheConfirmRepeatsTheQuery) {
     NetConst::ProxyList() = {std::make_shared<UrlInfo>("127.0.0.1", proxy->port())};
     const double start = engine::Time::realtimeSinceStartupAsDouble();
     StartStep3();
-    ASSERT_TRUE(Until([] { return DialogShown(); }, 0.01f));
+    const auto shown = [] { return DialogShown(); };
+    ASSERT_TRUE(mode == "silent" ? Until(shown, 0.01f) : UntilPaced(shown));
     EXPECT_EQ(DialogText(), Translation::Locale().VersionMgr_143);
     const double took = engine::Time::realtimeSinceStartupAsDouble() - start;
     if (mode == "silent") {
