@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <charconv>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -306,7 +307,11 @@ struct StorageServer::Impl {
     }
 
     // Sends the answer, playing the fault on its body. False: the connection must close.
-    bool Send(int fd, const Answer& answer, const std::optional<CdnFault>& fault) {
+    // `leaving` runs once, just before the answer's last bytes go out: a client can send its next
+    // request as soon as it has read them, and that request must not find this one still counted
+    // in flight.
+    bool Send(int fd, const Answer& answer, const std::optional<CdnFault>& fault,
+              const std::function<void()>& leaving) {
         std::string head = "HTTP/1.1 " + std::to_string(answer.status) + " " +
                            Reason(answer.status) + "\r\n";
         for (const auto& [name, value] : answer.headers) {
@@ -316,11 +321,14 @@ struct StorageServer::Impl {
             head += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
         }
         head += "\r\n";
+        const bool bodyless = answer.headOnly || answer.status == 204 || answer.body.empty();
+        if (bodyless) leaving();
         if (!SendAll(fd, head)) return false;
-        if (answer.headOnly || answer.status == 204) return true;
+        if (bodyless) return true;
         std::string_view body = answer.body;
         using Kind = CdnFault::Kind;
         if (fault && fault->kind == Kind::Truncate) {
+            leaving();
             SendAll(fd, body.substr(0, std::min<std::uint64_t>(fault->number, body.size())));
             return false;
         }
@@ -341,9 +349,11 @@ struct StorageServer::Impl {
                 size = std::min<std::uint64_t>(size, std::max<std::uint64_t>(1, rate / 20));
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
+            if (size == body.size()) leaving();
             if (!SendAll(fd, body.substr(0, size))) return false;
             body.remove_prefix(size);
         }
+        leaving();  // a held body that was sent whole before the hold
         return true;
     }
 
@@ -461,8 +471,17 @@ struct StorageServer::Impl {
                     answer.headOnly = answer.headOnly || head.method == "HEAD";
                 }
             }
-            const bool sent = Send(fd, answer, fault);
-            End(number, !credential, answer, received, fault, sent);
+            bool left = credential;  // credential requests are never counted
+            const auto leaving = [&] {
+                if (!left) {
+                    left = true;
+                    std::lock_guard lock(mutex);
+                    --inFlight;
+                }
+            };
+            const bool sent = Send(fd, answer, fault, leaving);
+            leaving();  // a send that failed before its last bytes
+            End(number, false, answer, received, fault, sent);
             if (!sent || !keep) {
                 Forget(fd);
                 return;
