@@ -366,6 +366,11 @@ private:
     }
 
     void MaybeProgress(const std::shared_ptr<Run>& run, bool fileEnded) {
+        // Workers count and send one at a time, so reports go out in the order they were counted
+        // and the last one shows every finished file (a worker that counted before another's file
+        // ended could otherwise send its smaller total last). Recursive: a report's receiver may
+        // call back into the library on the same thread.
+        std::lock_guard progressOrder(progressOrder_);
         std::unique_lock lock(mutex_);
         const auto now = Clock::now();
         if (!fileEnded && now - run->lastProgress < settings_.progressInterval) {
@@ -411,6 +416,7 @@ private:
 
     const DownloadLibrarySettings settings_;
     std::mutex mutex_;
+    std::recursive_mutex progressOrder_;
     std::condition_variable wake_;
     std::shared_ptr<JavaProxy> proxy_;
     std::deque<std::shared_ptr<Run>> runs_;  // the first is running; the others wait for it
