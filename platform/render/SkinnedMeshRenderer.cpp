@@ -51,11 +51,9 @@ void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
 }
 
 void SkinnedMeshRenderer::LoadFields(const nlohmann::json& fields) {
+    Renderer::LoadFields(fields);
     if (fields.is_null()) {
         return;
-    }
-    if (!fields.is_object()) {
-        throw ArgumentError("SkinnedMeshRenderer fields must be a JSON object");
     }
     if (auto it = fields.find("blendShapes"); it != fields.end()) {
         if (!it->is_array()) {
@@ -90,7 +88,7 @@ void SkinnedMeshRenderer::LoadFields(const nlohmann::json& fields) {
 }
 
 nlohmann::json SkinnedMeshRenderer::SaveFields() const {
-    nlohmann::json fields = nlohmann::json::object();
+    nlohmann::json fields = Renderer::SaveFields();
     if (sharedMesh) {
         fields["blendShapes"] = sharedMesh->blendShapeNames;
         fields["weights"] = weights_;

@@ -35,8 +35,8 @@ public:
     float GetBlendShapeWeight(int index) const;
     void SetBlendShapeWeight(int index, float weight);
 
-    // {"blendShapes": ["name", ...], "weights": [number, ...]}, each optional; the names make
-    // the shared mesh.
+    // The renderer's fields and {"blendShapes": ["name", ...], "weights": [number, ...]}, each
+    // optional; the names make the shared mesh.
     void LoadFields(const nlohmann::json& fields) override;
     nlohmann::json SaveFields() const override;
 

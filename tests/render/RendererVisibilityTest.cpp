@@ -25,7 +25,8 @@ TEST_F(RendererSideTest, BlendShapeWeightsAreCheckedByTheMeshAndFoundByName) {
     auto object = SceneObject::Create("face");
     auto* renderer = object->AddComponent<SkinnedMeshRenderer>();
     EXPECT_THROW(renderer->GetBlendShapeWeight(0), IndexOutOfRangeError);  // no mesh yet
-    renderer->LoadFields({{"blendShapes", {"eyeR", "eyeL", "blink", "eyeR"}}});
+    renderer->LoadFields({{"blendShapes", {"eyeR", "eyeL", "blink", "eyeR"}}, {"sortingOrder", 3}});
+    EXPECT_EQ(renderer->sortingOrder(), 3);  // the renderer's own fields load too
     EXPECT_EQ(renderer->sharedMesh->GetBlendShapeIndex("blink"), 2);
     EXPECT_EQ(renderer->sharedMesh->GetBlendShapeIndex("eyeR"), 0);  // the first of that name
     EXPECT_EQ(renderer->sharedMesh->GetBlendShapeIndex("mouth"), -1);
