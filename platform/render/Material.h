@@ -84,6 +84,10 @@ public:
     float GetFloat(const std::string& name) const;
     bool HasColor(const std::string& name) const { return colors_.count(name) != 0; }
     bool HasFloat(const std::string& name) const { return floats_.count(name) != 0; }
+    // Vector values ("_BaseMap_ST", ...); (0, 0, 0, 0) when none was set.
+    void SetVector(const std::string& name, const Vector4& value) { vectors_[name] = value; }
+    Vector4 GetVector(const std::string& name) const;
+    bool HasVector(const std::string& name) const { return vectors_.count(name) != 0; }
     // Integer values (stencil references, flags); 0 when none was set.
     void SetInt(const std::string& name, int value) { ints_[name] = value; }
     int GetInt(const std::string& name) const;
@@ -108,6 +112,7 @@ private:
     Vector2 mainTextureOffset_{0.0f, 0.0f};
     std::map<std::string, Color> colors_;
     std::map<std::string, float> floats_;
+    std::map<std::string, Vector4> vectors_;
     std::map<std::string, int> ints_;
     std::map<std::string, Handle<Object>> textures_;
     int render_queue_ = -1;  // -1: the shader's

@@ -31,8 +31,11 @@ inline engine::Quaternion Euler(float x, float y, float z) {
 }
 // Degrees between two rotations (either sign of the quaternion).
 inline float AngleBetween(const engine::Quaternion& a, const engine::Quaternion& b) {
-    const float dot = std::fabs(glm::dot(ToGlm(a), ToGlm(b)));
-    return glm::degrees(2.0f * std::acos(std::min(dot, 1.0f)));
+    // From the relative rotation's vector and scalar parts (acos of a dot near 1 loses the
+    // small angles).
+    const glm::quat d = glm::inverse(glm::normalize(ToGlm(a))) * glm::normalize(ToGlm(b));
+    const float sine = glm::length(glm::vec3(d.x, d.y, d.z));
+    return glm::degrees(2.0f * std::atan2(sine, std::fabs(d.w)));
 }
 
 #define EXPECT_SAME_ROTATION(a, b, degrees) \
