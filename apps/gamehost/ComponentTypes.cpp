@@ -38,6 +38,10 @@
 #include "host/ui/press/PressTriggers.h"
 #include "host/ui/graphics/CustomGraphics.h"
 #include "host/ui/mappointer/MapPointers.h"
+#include "host/present/bonedriver/DriveModifiedBone.h"
+#include "host/present/facial/FacialComponents.h"
+#include "host/present/headaim/HeadAimIK.h"
+#include "host/present/sitpose/SitPoseIK.h"
 #include "host/ui/BlurOptimized.h"
 #include "host/ui/CircleList.h"
 #include "host/ui/EnhancelScrollView.h"
@@ -137,6 +141,11 @@ void RegisterComponentTypes() {
     // The custom graphics, hit filters and world-map pointers.
     custom_graphics::RegisterComponents();
     map_pointers::RegisterComponents();
+    // The 3D character components and the facial expressions.
+    bonedriver::RegisterComponents();
+    headaim::RegisterComponents();
+    sitpose::RegisterComponents();
+    FacialExpression::RegisterComponents();
     engine::ComponentRegistry::Register<GameMain>(GameMain::kTypeName);
     engine::ComponentRegistry::Register<DramselSdkCallback>("DramselSdkCallback");
     engine::ComponentRegistry::Register<VorrentaCallBackListerner>("VorrentaCallBackListerner");
