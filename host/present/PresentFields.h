@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <type_traits>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Errors.h"
@@ -101,7 +101,9 @@ template <size_t N>
 inline void ReadFloats(const nlohmann::json& fields, const char* key, float* out) {
     if (const auto* value = Find(fields, key)) {
         if (!value->is_array() || value->size() != N) {
-            Bad(key, N == 2 ? "must be [x, y]" : N == 3 ? "must be [x, y, z]" : "must be [x, y, z, w]");
+            Bad(key, N == 2   ? "must be [x, y]"
+                     : N == 3 ? "must be [x, y, z]"
+                              : "must be [x, y, z, w]");
         }
         float read[N];
         for (size_t i = 0; i < N; ++i) {

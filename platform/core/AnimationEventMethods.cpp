@@ -61,7 +61,8 @@ int AnimationEventMethods::Deliver(SceneObject& object, const AnimationEvent& ev
         } catch (const std::exception& error) {
             Log::Exception(error);
         } catch (...) {
-            Log::Exception("animation event '" + event.functionName + "' threw an unknown exception");
+            Log::Exception("animation event '" + event.functionName +
+                           "' threw an unknown exception");
         }
     }
     return delivered;

@@ -36,9 +36,8 @@ public:
     }
     template <class T>
     static void Publish(std::string name, void (T::*method)(const AnimationEvent&)) {
-        Add(typeid(T), std::move(name), &Cast<T>, [method](Component& c, const AnimationEvent& e) {
-            (static_cast<T&>(c).*method)(e);
-        });
+        Add(typeid(T), std::move(name), &Cast<T>,
+            [method](Component& c, const AnimationEvent& e) { (static_cast<T&>(c).*method)(e); });
     }
 
     // Calls the event's method on every component of the object that publishes it; returns how

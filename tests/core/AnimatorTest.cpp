@@ -80,7 +80,8 @@ TEST_F(AnimatorStepTest, GoalsStartFromTheAnimatedFeetAndKeepWhatTheHandlersSet)
     foot->transform()->set_localPosition(Vector3(0.2f, 0.1f, 0));
     auto* listener = object->AddComponent<IKListener>();
     auto* animator = object->AddComponent<Animator>();
-    animator->LoadFields({{"humanBones", {{"5", {{"instanceID", foot->transform()->GetInstanceID()}}}}}});
+    animator->LoadFields(
+        {{"humanBones", {{"5", {{"instanceID", foot->transform()->GetInstanceID()}}}}}});
     ASSERT_EQ(animator->GetBoneTransform(HumanBone::LeftFoot), foot->transform());
     EXPECT_EQ(animator->GetBoneTransform(HumanBone::RightFoot), nullptr);
     EXPECT_EQ(animator->GetBoneTransform(99), nullptr);

@@ -86,7 +86,8 @@ TEST_F(CharacterBindingsTest, StaticFunctionsTakeTheAxisObjectsAndRefuseNumbers)
     EXPECT_EQ(Eval("HeadAimIK.Damp(1, 0, 0.016)"), "1");
     EXPECT_EQ(Eval("HeadAimIK.Damp(1, 1, 0)"), "0");
     EXPECT_EQ(Eval("HeadAimIK.New"), "nil");
-    EXPECT_NE(Eval("tostring(aim.blendshapeEyeMesh)").find("SkinnedMeshRenderer"), std::string::npos);
+    EXPECT_NE(Eval("tostring(aim.blendshapeEyeMesh)").find("SkinnedMeshRenderer"),
+              std::string::npos);
     EXPECT_EQ(Eval("aim.blendshapeEyeMesh == aim.blendshapeEyeMesh"), "true");
 }
 
@@ -138,9 +139,10 @@ TEST_F(CharacterBindingsTest, TheTreeWalkListsBothClassesAsBuilt) {
     const ApiTree tree = WalkApi(state_->L(), runtimeTables_);
     EXPECT_TRUE(tree.duplicates.empty());
     for (const char* name : {"HeadAimIK", "SitPoseIK"}) {
-        const auto count = std::count_if(tree.items.begin(), tree.items.end(), [&](const ApiItem& i) {
-            return i.kind == "class" && i.table == "-" && i.name == name;
-        });
+        const auto count =
+            std::count_if(tree.items.begin(), tree.items.end(), [&](const ApiItem& i) {
+                return i.kind == "class" && i.table == "-" && i.name == name;
+            });
         EXPECT_EQ(count, 1) << name;
     }
     const auto mesh = std::count_if(tree.items.begin(), tree.items.end(), [](const ApiItem& i) {

@@ -91,8 +91,10 @@ TEST_F(DriveModifiedBoneTest, AssistBonesAreSetAbsolutelyWithLaterRotationDrives
     const Quaternion swing = present_test::AngleAxis(90, {0, 1, 0});
     WeightsAt(swing);
     const glm::quat id(1, 0, 0, 0);
-    const glm::quat a = glm::normalize(glm::mix(id, present_test::ToGlm(present_test::Euler(0, 0, 90)), 0.5f));
-    const glm::quat b = glm::normalize(glm::mix(id, present_test::ToGlm(present_test::Euler(90, 0, 0)), 0.5f));
+    const glm::quat a =
+        glm::normalize(glm::mix(id, present_test::ToGlm(present_test::Euler(0, 0, 90)), 0.5f));
+    const glm::quat b =
+        glm::normalize(glm::mix(id, present_test::ToGlm(present_test::Euler(90, 0, 0)), 0.5f));
     const Quaternion expected = present_test::FromGlm(b * a * present_test::ToGlm(entry.rotation));
     const Quaternion reversed = present_test::FromGlm(a * b * present_test::ToGlm(entry.rotation));
     engine::Transform* t = assist->transform();
@@ -133,8 +135,9 @@ TEST_F(DriveModifiedBoneTest, AssistGroupKeepsTheRestTurnedByAFractionOfTheSwing
     const Quaternion swing = present_test::AngleAxis(90, {0, 1, 0});
     WeightsAt(swing);
     // inverse(swing) * rest * (45 degrees about aim x new aim = +Y).
-    const Quaternion expected = present_test::FromGlm(
-        glm::inverse(present_test::ToGlm(swing)) * glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0)));
+    const Quaternion expected =
+        present_test::FromGlm(glm::inverse(present_test::ToGlm(swing)) *
+                              glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0)));
     EXPECT_SAME_ROTATION(group->transform()->localRotation(), expected, 0.01f);
 }
 
@@ -159,7 +162,8 @@ TEST_F(DriveModifiedBoneTest, FieldsLoadFromSceneDataAndBadValuesAreRefused) {
          {"assistBones",
           {{{"bone", {{"instanceID", assist->GetInstanceID()}}},
             {"position", {0, 1, 0}},
-            {"assistBoneDrives", {{{"drive", 2}, {"hasDrivePosition", true}, {"drivePosition", {1, 0, 0}}}}}}}}});
+            {"assistBoneDrives",
+             {{{"drive", 2}, {"hasDrivePosition", true}, {"drivePosition", {1, 0, 0}}}}}}}}});
     EXPECT_EQ(driver->rotationWeight, 0.25f);
     ASSERT_EQ(driver->assistBones.size(), 1u);
     EXPECT_EQ(driver->assistBones[0].bone.get(), assist->transform());

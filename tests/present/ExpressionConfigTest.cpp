@@ -14,10 +14,10 @@
 #include "platform/assets/Resources.h"
 #include "platform/assets/SettingsAsset.h"
 #include "platform/codec/ImageCodec.h"
-#include "platform/render/Renderer.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Texture2D.h"
 #include "tests/assets/TempFolder.h"
 #include "tests/core/EngineFixture.h"
@@ -114,9 +114,9 @@ TEST_F(ExpressionConfigTest, EditsChangeOnlyTheScaleOffsetAndRebuildTheLookupOnc
 }
 
 TEST_F(ExpressionConfigTest, ListsSortByIndexClearingDropsInvalidEntriesAndPathsFollowTheFormats) {
-    config->infoList = {Entry("Hero", "eye", 5), Entry("Hero", "eye", -2), nullptr,
-                        Entry("Hero", "eye", 1), Entry("Hero", "eye", 3, {}, false),
-                        Entry("", "eye", 4)};
+    config->infoList = {
+        Entry("Hero", "eye", 5), Entry("Hero", "eye", -2),           nullptr,
+        Entry("Hero", "eye", 1), Entry("Hero", "eye", 3, {}, false), Entry("", "eye", 4)};
     auto list = config->GetInfoList("Hero", "eye");
     ASSERT_TRUE(list.has_value());
     std::vector<int32_t> indices;
@@ -141,7 +141,8 @@ TEST_F(ExpressionConfigTest, ListsSortByIndexClearingDropsInvalidEntriesAndPaths
     eye.chara = "Hero";
     eye.part = "eye";
     eye.index = 3;
-    EXPECT_EQ(config->GetAssetPath(eye), "Assets/Vidi3Z/Character/Hero/Expression/Texture/eye/tex_3.tga");
+    EXPECT_EQ(config->GetAssetPath(eye),
+              "Assets/Vidi3Z/Character/Hero/Expression/Texture/eye/tex_3.tga");
     EXPECT_EQ(config->GetABPath(eye), "vidi3z/character/hero/expression");
     EXPECT_EQ(config->GetCharacterName(true), "Common");
     EXPECT_THROW(FormatComposite("{2}", {"a"}), engine::ArgumentError);
@@ -150,8 +151,8 @@ TEST_F(ExpressionConfigTest, ListsSortByIndexClearingDropsInvalidEntriesAndPaths
 }
 
 TEST_F(ExpressionConfigTest, TheDocumentedSettingsJsonServesTheLookups) {
-    const auto blocks = test_support::FencedBlocks(GAMEHOST_SOURCE_DIR "/docs/characters.md", "json",
-                                                   "Expression configuration");
+    const auto blocks = test_support::FencedBlocks(GAMEHOST_SOURCE_DIR "/docs/characters.md",
+                                                   "json", "Expression configuration");
     ASSERT_EQ(blocks.size(), 1u);
     engine::TempFolder package;
     package.Write("package.json", R"({"startScene": "Start"})");

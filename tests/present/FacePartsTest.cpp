@@ -33,7 +33,8 @@ protected:
         config->InitializeCharacterExpStrings("Hero");
         eyeTexture = std::make_shared<engine::Texture2D>(2, 2);
         commonTexture = std::make_shared<engine::Texture2D>(2, 2);
-        config->infoList = {Info("Hero", "eye", 0, eyeTexture), Info("Common", "eye", 0, commonTexture),
+        config->infoList = {Info("Hero", "eye", 0, eyeTexture),
+                            Info("Common", "eye", 0, commonTexture),
                             Info("Hero", "eye", 1, nullptr)};
         model = engine::SceneObject::Create("model");
         model->SetActive(false);  // parts and controller wake together
@@ -57,8 +58,9 @@ protected:
         object->transform()->SetParent(model->transform(), false);
         auto* renderer = object->AddComponent<engine::MeshRenderer>();
         if (withMaterial) {
-            renderer->set_sharedMaterial(engine::Handle<engine::Material>(
-                std::make_shared<engine::Material>("Face/Part", nullptr, nlohmann::json::object())));
+            renderer->set_sharedMaterial(
+                engine::Handle<engine::Material>(std::make_shared<engine::Material>(
+                    "Face/Part", nullptr, nlohmann::json::object())));
         }
         auto* part = object->template AddComponent<P>();
         part->set_Renderer(renderer);
@@ -166,9 +168,9 @@ TEST_F(FacePartsTest, PupilsStartAtZeroAndTurnFromTheirRest) {
     Live();
     EXPECT_EQ(pupil->index, 0);
     engine::FrameLoop::Step(0.02f);
-    const engine::Quaternion expected = present_test::FromGlm(
-        present_test::ToGlm(present_test::Euler(10, 20, 30)) *
-        present_test::ToGlm(present_test::Euler(-0.25f * 20, -0.5f * 20, 0)));
+    const engine::Quaternion expected =
+        present_test::FromGlm(present_test::ToGlm(present_test::Euler(10, 20, 30)) *
+                              present_test::ToGlm(present_test::Euler(-0.25f * 20, -0.5f * 20, 0)));
     EXPECT_SAME_ROTATION(pupil->transform()->localRotation(), expected, 1e-3f);
     EXPECT_EQ(pupil->transform()->localScale(), Vector3(1.2f, 1, 1));
     pupil->index = 3;
@@ -212,7 +214,8 @@ TEST_F(FacePartsTest, FacePartTakesTheFirstFaceMaterialAndWritesOnlyWhilePlaying
     auto object = engine::SceneObject::Create("head");
     auto* renderer = object->AddComponent<engine::MeshRenderer>();
     auto material = [](const char* name) {
-        auto made = std::make_shared<engine::Material>("Face/Skin", nullptr, nlohmann::json::object());
+        auto made =
+            std::make_shared<engine::Material>("Face/Skin", nullptr, nlohmann::json::object());
         made->set_name(name);
         return engine::Handle<engine::Material>(made);
     };

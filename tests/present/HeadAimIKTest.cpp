@@ -87,8 +87,12 @@ TEST(HeadAimIKStatics, DampAndConvertAxis) {
     }
     EXPECT_NEAR(HeadAimIK::Damp(1, 1, 1), 0.99f, 1e-6);  // 99 % of the way in dampTime
     const std::pair<Axis, Vector3> axes[] = {
-        {Axis::X, {1, 0, 0}},     {Axis::Y, {0, 1, 0}},     {Axis::Z, {0, 0, 1}},
-        {Axis::NEG_X, {-1, 0, 0}}, {Axis::NEG_Y, {0, -1, 0}}, {Axis::NEG_Z, {0, 0, -1}},
+        {Axis::X, {1, 0, 0}},
+        {Axis::Y, {0, 1, 0}},
+        {Axis::Z, {0, 0, 1}},
+        {Axis::NEG_X, {-1, 0, 0}},
+        {Axis::NEG_Y, {0, -1, 0}},
+        {Axis::NEG_Z, {0, 0, -1}},
         {static_cast<Axis>(9), {0, 0, 1}},
     };
     for (const auto& [axis, vector] : axes) {
@@ -116,7 +120,8 @@ TEST_F(HeadAimIKTest, DampedOffsetRidesOnTheAnimatedPoseAndHoldsAtZeroDelta) {
     const float a = glm::radians(40.0f);
     AimAt(Vector3(5 * std::cos(a), 0, 5 * std::sin(a)));
     engine::FrameLoop::Step(0.1f);
-    const float turned = present_test::AngleBetween(body->transform()->rotation(), Quaternion::identity);
+    const float turned =
+        present_test::AngleBetween(body->transform()->rotation(), Quaternion::identity);
     EXPECT_NEAR(turned, 8.0f * (1.0f - std::exp(-0.46051702f)), 1e-3f);
     const Quaternion offset = aim->lastBodyRotation;
     engine::FrameLoop::Step(0.0f);
@@ -132,7 +137,8 @@ TEST_F(HeadAimIKTest, DampedOffsetRidesOnTheAnimatedPoseAndHoldsAtZeroDelta) {
     for (int i = 0; i < 5; ++i) {
         engine::FrameLoop::Step(0.1f);
         EXPECT_FALSE(aim->needAim);
-        const float now = present_test::AngleBetween(body->transform()->rotation(), Quaternion::identity);
+        const float now =
+            present_test::AngleBetween(body->transform()->rotation(), Quaternion::identity);
         EXPECT_LT(now, last);
         last = now;
     }
@@ -291,11 +297,23 @@ TEST_F(HeadAimIKTest, IndicesOutsideTheMeshFailTheStepAndWriteNothing) {
     };
     const Case cases[] = {
         {"eye index", [](HeadAimIK& a) { a.positiveXAxis = 7; }},
-        {"blink index", [](HeadAimIK& a) { a.blinkable = true; a.blinkerEyes = -1; }},
+        {"blink index",
+         [](HeadAimIK& a) {
+             a.blinkable = true;
+             a.blinkerEyes = -1;
+         }},
         {"one range entry",
-         [](HeadAimIK& a) { a.blinkable = true; a.resetWhenBlink = true; a.resetBlinkIndex = {5}; }},
+         [](HeadAimIK& a) {
+             a.blinkable = true;
+             a.resetWhenBlink = true;
+             a.resetBlinkIndex = {5};
+         }},
         {"range past the mesh",
-         [](HeadAimIK& a) { a.blinkable = true; a.resetWhenBlink = true; a.resetBlinkIndex = {5, 9}; }},
+         [](HeadAimIK& a) {
+             a.blinkable = true;
+             a.resetWhenBlink = true;
+             a.resetBlinkIndex = {5, 9};
+         }},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -306,7 +324,8 @@ TEST_F(HeadAimIKTest, IndicesOutsideTheMeshFailTheStepAndWriteNothing) {
             engine::FrameLoop::Step(0.25f);
         }
         EXPECT_FALSE(errors.empty()) << c.name;
-        EXPECT_NE(errors.back().find("Index was outside the bounds of the array."), std::string::npos)
+        EXPECT_NE(errors.back().find("Index was outside the bounds of the array."),
+                  std::string::npos)
             << c.name;
         TearDown();
     }

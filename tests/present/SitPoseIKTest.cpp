@@ -92,14 +92,16 @@ TEST_F(SitPoseIKTest, SwitchingOffLetsTheBlendFallByTheSmoothDampThenStopsWritin
     float velocity = 0.0f;
     for (int i = 0; i < 10; ++i) {
         engine::FrameLoop::Step(0.25f);
-        value = engine::Mathf::SmoothDamp(value, 1.0f, velocity, 0.5f, engine::Mathf::Infinity, 0.25f);
+        value =
+            engine::Mathf::SmoothDamp(value, 1.0f, velocity, 0.5f, engine::Mathf::Infinity, 0.25f);
         EXPECT_EQ(ik->_footBlendValue, value) << i;
     }
     ik->enableIk = false;
     int frames = 0;
     while (value > 0.0f && frames < 1000) {
         engine::FrameLoop::Step(0.25f);
-        value = engine::Mathf::SmoothDamp(value, 0.0f, velocity, 0.5f, engine::Mathf::Infinity, 0.25f);
+        value =
+            engine::Mathf::SmoothDamp(value, 0.0f, velocity, 0.5f, engine::Mathf::Infinity, 0.25f);
         ASSERT_EQ(ik->_footBlendValue, value) << frames;
         EXPECT_EQ(animator->ikWritesInLastPass(), 4);
         ++frames;

@@ -234,8 +234,8 @@ nlohmann::json DriveModifiedBone::SaveFields() const {
                               {"bsName", d.bsName},
                               {"bsValue", d.bsValue}});
         }
-        sets.push_back(
-            {{"meshRenderer", Json(set.meshRenderer.get())}, {"assistBsDrives", std::move(drives)}});
+        sets.push_back({{"meshRenderer", Json(set.meshRenderer.get())},
+                        {"assistBsDrives", std::move(drives)}});
     }
     return {{"rotationWeight", rotationWeight},
             {"assistGroup", Json(assistGroup.get())},

@@ -56,8 +56,8 @@ std::shared_ptr<ExpTexInfo> ReadEntry(const nlohmann::json& entry,
             Bad(asset, where + ": \"st\" must be [x, y, z, w]");
         }
         for (size_t i = 0; i < 4; ++i) {
-            auto number = (*it)[i].is_number() ? engine::FiniteFloat((*it)[i].get<double>())
-                                               : std::nullopt;
+            auto number =
+                (*it)[i].is_number() ? engine::FiniteFloat((*it)[i].get<double>()) : std::nullopt;
             if (!number) {
                 Bad(asset, where + ": \"st\" must hold finite numbers");
             }

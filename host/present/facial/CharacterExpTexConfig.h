@@ -51,7 +51,7 @@ public:
     const IndexMap* GetInfoDict(const std::string& chara, const std::string& part);
     // Those entries sorted by index, or nothing when there is no such map.
     std::optional<std::vector<std::shared_ptr<ExpTexInfo>>> GetInfoList(const std::string& chara,
-                                                                         const std::string& part);
+                                                                        const std::string& part);
     // Under the common or the character's own name; null when that name is empty or nothing is
     // listed.
     std::shared_ptr<ExpTexInfo> GetInfo(bool common, const std::string& part, int32_t index);

@@ -1,6 +1,5 @@
 #include "host/present/facial/ExpTexInfo.h"
 
-
 #include "platform/core/Errors.h"
 
 namespace FacialExpression {
@@ -42,7 +41,8 @@ std::string FormatComposite(std::string_view format, const std::vector<std::stri
         size_t end = i + 1;
         size_t number = 0;
         bool digits = false;
-        while (end < format.size() && format[end] >= '0' && format[end] <= '9' && number < 1000000) {
+        while (end < format.size() && format[end] >= '0' && format[end] <= '9' &&
+               number < 1000000) {
             number = number * 10 + static_cast<size_t>(format[end] - '0');
             digits = true;
             ++end;

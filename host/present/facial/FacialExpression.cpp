@@ -41,7 +41,8 @@ void FacialExpression::InitPart() {
     std::weak_ptr<engine::Object> self = weak_from_this();
     for (BasePart* part : LiveParts()) {
         part->InitializeDelegate(BasePart::GetTexInfoDelegate::FromFunctor(
-            [self](bool common, const std::string& key, int32_t index) -> std::shared_ptr<ExpTexInfo> {
+            [self](bool common, const std::string& key,
+                   int32_t index) -> std::shared_ptr<ExpTexInfo> {
                 auto owner = std::static_pointer_cast<FacialExpression>(self.lock());
                 return owner ? owner->GetTexInfo(common, key, index) : nullptr;
             },

@@ -14,12 +14,16 @@ struct ShaderFloat {
 };
 // Resolved once for the class.
 const ShaderFloat kFloats[] = {
-    {"_TranslateX", &Transform2dPart::positionX},   {"_TranslateY", &Transform2dPart::positionY},
-    {"_Rotate", &Transform2dPart::rotate},          {"_ScaleTop", &Transform2dPart::scaleTop},
-    {"_ScaleBottom", &Transform2dPart::scaleBottom}, {"_ScaleLeft", &Transform2dPart::scaleLeft},
-    {"_ScaleRight", &Transform2dPart::scaleRight},  {"_Transparency", &Transform2dPart::transparency},
+    {"_TranslateX", &Transform2dPart::positionX},
+    {"_TranslateY", &Transform2dPart::positionY},
+    {"_Rotate", &Transform2dPart::rotate},
+    {"_ScaleTop", &Transform2dPart::scaleTop},
+    {"_ScaleBottom", &Transform2dPart::scaleBottom},
+    {"_ScaleLeft", &Transform2dPart::scaleLeft},
+    {"_ScaleRight", &Transform2dPart::scaleRight},
+    {"_Transparency", &Transform2dPart::transparency},
 };
-const char* const kFieldNames[] = {"positionX", "positionY",  "rotate",    "scaleTop",
+const char* const kFieldNames[] = {"positionX",   "positionY", "rotate",     "scaleTop",
                                    "scaleBottom", "scaleLeft", "scaleRight", "transparency"};
 
 }  // namespace

@@ -77,9 +77,9 @@ void SitPoseIK::BindFleet() {
     if (left == nullptr || right == nullptr || (!enableIk && _footBlendValue <= 0.0f)) {
         return;
     }
-    _footBlendValue = Mathf::SmoothDamp(_footBlendValue, enableIk ? 1.0f : 0.0f,
-                                        _footBlendDampValue, feetToIkPositionSpeed,
-                                        Mathf::Infinity, Time::deltaTime());
+    _footBlendValue =
+        Mathf::SmoothDamp(_footBlendValue, enableIk ? 1.0f : 0.0f, _footBlendDampValue,
+                          feetToIkPositionSpeed, Mathf::Infinity, Time::deltaTime());
     engine::Animator& animator = Animator();
     animator.SetIKPosition(IKGoal::LeftFoot, left->position());
     animator.SetIKPosition(IKGoal::RightFoot, right->position());
@@ -98,9 +98,9 @@ void SitPoseIK::MoveFleet() {
     FootPositionSolver(_leftFootPosition, _leftFootIkPosition, _leftFootIkRotation,
                        leftFootAngleOffset);
     const bool grounded = !IsZero(_rightFootIkPosition) && !IsZero(_leftFootIkPosition);
-    _footBlendValue = Mathf::SmoothDamp(_footBlendValue, enableIk && grounded ? 1.0f : 0.0f,
-                                        _footBlendDampValue, feetToIkPositionSpeed,
-                                        Mathf::Infinity, Time::deltaTime());
+    _footBlendValue =
+        Mathf::SmoothDamp(_footBlendValue, enableIk && grounded ? 1.0f : 0.0f, _footBlendDampValue,
+                          feetToIkPositionSpeed, Mathf::Infinity, Time::deltaTime());
     MoveFeetToIkPoint(IKGoal::RightFoot, _rightFootIkPosition, _rightFootIkRotation);
     MoveFeetToIkPoint(IKGoal::LeftFoot, _leftFootIkPosition, _leftFootIkRotation);
 }
