@@ -38,6 +38,10 @@
 #include "host/ui/press/PressTriggers.h"
 #include "host/ui/graphics/CustomGraphics.h"
 #include "host/ui/mappointer/MapPointers.h"
+#include "host/present/bonedriver/DriveModifiedBone.h"
+#include "host/present/facial/FacialComponents.h"
+#include "host/present/headaim/HeadAimIK.h"
+#include "host/present/sitpose/SitPoseIK.h"
 #include "host/ui/BlurOptimized.h"
 #include "host/ui/CircleList.h"
 #include "host/ui/EnhancelScrollView.h"
@@ -73,6 +77,7 @@
 #include "platform/physics/MouseEvents.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Animator.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/sprites/SpriteRenderer.h"
 #include "platform/render/Camera.h"
@@ -87,6 +92,7 @@ void RegisterComponentTypes() {
     engine::Camera::Register();
     engine::LODGroup::Register();
     engine::Animator::Register();
+    engine::SkinnedMeshRenderer::Register();
     engine::ParticleSystem::Register();
     engine::RegisterSpriteRenderers();
     engine::MeshFilter::Register();
@@ -135,6 +141,11 @@ void RegisterComponentTypes() {
     // The custom graphics, hit filters and world-map pointers.
     custom_graphics::RegisterComponents();
     map_pointers::RegisterComponents();
+    // The 3D character components and the facial expressions.
+    bonedriver::RegisterComponents();
+    headaim::RegisterComponents();
+    sitpose::RegisterComponents();
+    FacialExpression::RegisterComponents();
     engine::ComponentRegistry::Register<GameMain>(GameMain::kTypeName);
     engine::ComponentRegistry::Register<DramselSdkCallback>("DramselSdkCallback");
     engine::ComponentRegistry::Register<VorrentaCallBackListerner>("VorrentaCallBackListerner");

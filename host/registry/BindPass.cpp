@@ -12,6 +12,7 @@
 #include "host/bindings/lazy/LazyClassWraps.h"
 #include "host/bindings/net/NetWraps.h"
 #include "host/bindings/packages/PackageWraps.h"
+#include "host/bindings/present/CharacterWraps.h"
 #include "host/bindings/patch/HashListMapKind.h"
 #include "host/bindings/patch/PatchWraps.h"
 #include "host/bindings/sdk/ARWraps.h"
@@ -118,6 +119,8 @@ const BindStep kPass[] = {
     Globals(),
     // Own classes of the global namespace, in registration order (a class may come before its
     // base: the base's table is linked when it registers).
+    Wrap(&SitPoseIKWrap::Register),
+    Wrap(&HeadAimIKWrap::Register),
     Wrap(&Collision2DEventWrap::Register),
     Wrap(&Trigger2DEventWrap::Register),
     Wrap(&FMultiSpriteRenderCtrlWrap::Register),
@@ -324,6 +327,7 @@ const BindStep kPass[] = {
     Wrap(&engine_Physics2DWrap::Register),
     Wrap(&engine_SocketErrorWrap::Register),
     Wrap(&engine_LogTypeWrap::Register),
+    Wrap(&engine_SkinnedMeshRendererWrap::Register),
     Wrap(&StubWrap<"PlayableDirector", engine::PlayableDirector, Object>::Register),
     Wrap(&StubWrap<"PhysicsScene", engine::PhysicsScene>::Register),
     Wrap(&StubWrap<"ContactPairHeader", engine::ContactPairHeader>::Register),

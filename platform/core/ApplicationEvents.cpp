@@ -6,6 +6,7 @@
 namespace engine {
 namespace {
 bool quitting = false;  // main thread only
+bool playing = true;    // main thread only
 }  // namespace
 
 bool ApplicationEvents::isQuitting() {
@@ -14,6 +15,15 @@ bool ApplicationEvents::isQuitting() {
 
 void ApplicationEvents::ResetQuitting() {
     quitting = false;
+    playing = true;
+}
+
+bool ApplicationEvents::isPlaying() {
+    return playing;
+}
+
+void ApplicationEvents::SetPlaying(bool value) {
+    playing = value;
 }
 
 void ApplicationEvents::SendPause(bool paused) {

@@ -12,9 +12,11 @@ struct ApplicationEvents {
     // Marks the application as quitting, then OnApplicationQuit on every live component.
     static void SendQuit();
 
-    // The engine runs its scenes (there is no editor mode here), so this is always true.
-    static bool isPlaying() { return true; }
-    // True from the quit notice on; Runtime::Reset clears it.
+    // The engine runs its scenes (there is no editor mode here), so this is true unless a test
+    // stands in for the editing state with SetPlaying(false).
+    static bool isPlaying();
+    static void SetPlaying(bool playing);
+    // True from the quit notice on; Runtime::Reset clears it (and sets playing again).
     static bool isQuitting();
     static void ResetQuitting();
 };

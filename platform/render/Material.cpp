@@ -41,6 +41,7 @@ Material::Material(const Material& other)
       mainTextureOffset_(other.mainTextureOffset_),
       colors_(other.colors_),
       floats_(other.floats_),
+      vectors_(other.vectors_),
       ints_(other.ints_),
       textures_(other.textures_),
       render_queue_(other.render_queue_) {}
@@ -51,7 +52,8 @@ int Material::GetInt(const std::string& name) const {
 }
 
 bool Material::HasProperty(const std::string& name) const {
-    if (colors_.count(name) || floats_.count(name) || ints_.count(name) || textures_.count(name) ||
+    if (colors_.count(name) || floats_.count(name) || vectors_.count(name) || ints_.count(name) ||
+        textures_.count(name) ||
         (name == "_MainTex" && mainTexture_.get() != nullptr)) {
         return true;
     }
@@ -72,6 +74,11 @@ int Material::renderQueue() const {
 Color Material::GetColor(const std::string& name) const {
     auto found = colors_.find(name);
     return found == colors_.end() ? Color{0.0f, 0.0f, 0.0f, 0.0f} : found->second;
+}
+
+Vector4 Material::GetVector(const std::string& name) const {
+    auto found = vectors_.find(name);
+    return found == vectors_.end() ? Vector4{} : found->second;
 }
 
 float Material::GetFloat(const std::string& name) const {

@@ -11,6 +11,7 @@
 #include "platform/core/Color.h"
 #include "platform/core/Object.h"
 #include "platform/core/Vector2.h"
+#include "platform/core/Vector4.h"
 
 namespace engine {
 
@@ -32,6 +33,18 @@ public:
     // Registers a shader under its name, replacing one of that name; a null shader is ignored.
     static void Register(std::shared_ptr<Shader> shader);
     static void ClearRegistered();
+
+    // Values every material sees at once (the engine's shader globals), by property name; main
+    // thread only. A float or vector never set reads as 0 or (0, 0, 0, 0).
+    static void SetGlobalFloat(const std::string& name, float value);
+    static float GetGlobalFloat(const std::string& name);
+    static bool HasGlobalFloat(const std::string& name);
+    static void SetGlobalVector(const std::string& name, const Vector4& value);
+    static Vector4 GetGlobalVector(const std::string& name);
+    static bool HasGlobalVector(const std::string& name);
+    // Every global float and vector unset (tests, shut-down); the global keywords are
+    // GlobalShaderKeywords'.
+    static void ResetGlobals();
 
 private:
     nlohmann::json properties_;
@@ -71,6 +84,10 @@ public:
     float GetFloat(const std::string& name) const;
     bool HasColor(const std::string& name) const { return colors_.count(name) != 0; }
     bool HasFloat(const std::string& name) const { return floats_.count(name) != 0; }
+    // Vector values ("_BaseMap_ST", ...); (0, 0, 0, 0) when none was set.
+    void SetVector(const std::string& name, const Vector4& value) { vectors_[name] = value; }
+    Vector4 GetVector(const std::string& name) const;
+    bool HasVector(const std::string& name) const { return vectors_.count(name) != 0; }
     // Integer values (stencil references, flags); 0 when none was set.
     void SetInt(const std::string& name, int value) { ints_[name] = value; }
     int GetInt(const std::string& name) const;
@@ -95,6 +112,7 @@ private:
     Vector2 mainTextureOffset_{0.0f, 0.0f};
     std::map<std::string, Color> colors_;
     std::map<std::string, float> floats_;
+    std::map<std::string, Vector4> vectors_;
     std::map<std::string, int> ints_;
     std::map<std::string, Handle<Object>> textures_;
     int render_queue_ = -1;  // -1: the shader's
