@@ -77,6 +77,7 @@
 #include "platform/render/sprites/SpriteRenderer.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LODGroup.h"
+#include "platform/render/Light.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/UiToolkit.h"
 
@@ -86,6 +87,7 @@ void RegisterComponentTypes() {
     // Platform
     engine::Camera::Register();
     engine::LODGroup::Register();
+    engine::Light::Register();
     engine::Animator::Register();
     engine::ParticleSystem::Register();
     engine::RegisterSpriteRenderers();
