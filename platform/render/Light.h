@@ -6,6 +6,7 @@
 
 #include "platform/core/Color.h"
 #include "platform/core/Component.h"
+#include "platform/render/LightBaking.h"
 
 namespace engine {
 
@@ -26,6 +27,9 @@ public:
     // World units; point and spot lights reach this far.
     float range() const { return range_; }
     void set_range(float value) { range_ = value; }
+
+    // How the light counts in baked lighting; a lighting-set switch replaces it whole.
+    LightBakingOutput bakingOutput;
 
     // Fields: type (0 spot, 1 directional, 2 point, 3 area, 4 disc), color [r, g, b, a],
     // intensity, range (finite numbers); each optional. Throws ArgumentError.
