@@ -28,6 +28,47 @@ Texture2D::Texture2D(int32_t width, int32_t height, bool readable)
     pixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
 }
 
+Texture2D::Texture2D(int32_t width, int32_t height, TextureFormat format, bool mipChain)
+    : width_(width), height_(height), readable_(true), format_(format), mip_chain_(mipChain) {
+    if (width < 1 || height < 1) {
+        throw ArgumentError("Texture size " + std::to_string(width) + "x" + std::to_string(height) +
+                            " is not valid: width and height must be at least 1");
+    }
+    CheckSize(width, height);
+    pixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    FixAlpha();
+}
+
+int32_t Texture2D::mipmapCount() const {
+    if (!mip_chain_) {
+        return 1;
+    }
+    int32_t count = 1;
+    for (uint32_t side = static_cast<uint32_t>(std::max(width_, height_)); side > 1; side >>= 1) {
+        ++count;
+    }
+    return count;
+}
+
+void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable) {
+    (void)updateMipmaps;
+    CheckReadable();
+    ++apply_count_;
+    if (makeNoLongerReadable) {
+        readable_ = false;
+    }
+}
+
+void Texture2D::FixAlpha() {
+    if (TextureFormatHasAlpha(format_)) {
+        return;
+    }
+    for (Color32& texel : pixels_) {
+        texel.a = 255;
+    }
+}
+
+
 void Texture2D::Replace(int32_t width, int32_t height, std::vector<Color32> texels, bool readable) {
     CheckSize(width, height);
     if (texels.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
@@ -39,6 +80,7 @@ void Texture2D::Replace(int32_t width, int32_t height, std::vector<Color32> texe
     height_ = height;
     readable_ = readable;
     pixels_ = std::move(texels);
+    FixAlpha();
 }
 
 void Texture2D::CheckReadable() const {
@@ -59,6 +101,7 @@ void Texture2D::SetPixels32(std::span<const Color32> pixels) {
                             " pixels, got " + std::to_string(pixels.size()));
     }
     std::copy(pixels.begin(), pixels.end(), pixels_.begin());
+    FixAlpha();
 }
 
 std::span<const Color32> Texture2D::GetPixelData() const {
