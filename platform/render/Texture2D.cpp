@@ -110,11 +110,25 @@ std::span<const Color32> Texture2D::GetPixelData() const {
 }
 
 int32_t Texture2D::WrapIndex(int64_t index, int32_t size) const {
-    if (wrap_mode_ == TextureWrapMode::Clamp) {
-        return static_cast<int32_t>(std::clamp<int64_t>(index, 0, size - 1));
+    switch (wrap_mode_) {
+        case TextureWrapMode::Clamp:
+            return static_cast<int32_t>(std::clamp<int64_t>(index, 0, size - 1));
+        case TextureWrapMode::Mirror: {
+            const int64_t period = int64_t{2} * size;
+            int64_t m = index % period;
+            m = m < 0 ? m + period : m;
+            return static_cast<int32_t>(m < size ? m : period - 1 - m);
+        }
+        case TextureWrapMode::MirrorOnce: {
+            const int64_t mirrored = index < 0 ? -(index + 1) : index;
+            return static_cast<int32_t>(std::min<int64_t>(mirrored, size - 1));
+        }
+        case TextureWrapMode::Repeat:
+        default: {
+            const int64_t wrapped = index % size;
+            return static_cast<int32_t>(wrapped < 0 ? wrapped + size : wrapped);
+        }
     }
-    const int64_t wrapped = index % size;
-    return static_cast<int32_t>(wrapped < 0 ? wrapped + size : wrapped);
 }
 
 Color Texture2D::GetPixel(int32_t x, int32_t y) const {
@@ -135,10 +149,17 @@ double PlaceCoordinate(float t, TextureWrapMode mode) {
     if (mode == TextureWrapMode::Clamp) {
         return std::isnan(t) ? 0.0 : std::clamp(static_cast<double>(t), 0.0, 1.0);
     }
+    if (mode == TextureWrapMode::MirrorOnce) {
+        return std::isnan(t) ? 0.0 : std::min(std::fabs(static_cast<double>(t)), 1.0);
+    }
     if (!std::isfinite(t)) {
         return 0.0;
     }
     const double value = static_cast<double>(t);
+    if (mode == TextureWrapMode::Mirror) {
+        const double f = value - 2.0 * std::floor(value / 2.0);  // 0 .. 2
+        return f <= 1.0 ? f : 2.0 - f;
+    }
     return value - std::floor(value);
 }
 

@@ -15,8 +15,13 @@
 
 namespace engine {
 
-// How reads past the texture's edge land: repeat wraps around, clamp stays on the edge texel.
-enum class TextureWrapMode : int32_t { Repeat = 0, Clamp = 1 };
+// How reads past the texture's edge land (the engine's numbering): repeat wraps around, clamp
+// stays on the edge texel, mirror reflects at every edge, mirror-once reflects once about 0 and
+// then clamps.
+enum class TextureWrapMode : int32_t { Repeat = 0, Clamp = 1, Mirror = 2, MirrorOnce = 3 };
+// How the pipeline filters the texture (the engine's numbering); reported, not used by the
+// texel reads here, which are point (GetPixel) or bilinear (GetPixelBilinear) by their kind.
+enum class FilterMode : int32_t { Point = 0, Bilinear = 1, Trilinear = 2 };
 
 class Texture2D : public Object {
 public:
@@ -54,6 +59,9 @@ public:
     // Repeat unless a bundle or code sets another mode.
     TextureWrapMode wrapMode() const { return wrap_mode_; }
     void set_wrapMode(TextureWrapMode mode) { wrap_mode_ = mode; }
+    // Bilinear unless code sets another mode.
+    FilterMode filterMode() const { return filter_mode_; }
+    void set_filterMode(FilterMode mode) { filter_mode_ = mode; }
 
     // The texel at column x, row y (row 0 at the bottom); indices outside the texture wrap or
     // clamp by the wrap mode. InvalidOperationError when the texture is not readable or has no
@@ -84,6 +92,7 @@ private:
     bool mip_chain_ = true;
     int32_t apply_count_ = 0;
     TextureWrapMode wrap_mode_ = TextureWrapMode::Repeat;
+    FilterMode filter_mode_ = FilterMode::Bilinear;
     std::vector<Color32> pixels_;
 };
 

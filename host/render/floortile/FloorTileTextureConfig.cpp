@@ -6,6 +6,7 @@
 
 #include "platform/assets/AssetTypeRegistry.h"
 #include "platform/assets/JsonDocument.h"
+#include "platform/core/Errors.h"
 #include "platform/core/Log.h"
 #include "platform/jobs/ContainerErrors.h"
 
@@ -14,8 +15,8 @@ namespace {
 
 using Format = FloorTileTextureConfig::StreamTextureFormat;
 
-constexpr auto kASTC4x4 = static_cast<engine::TextureFormat>(48);
-constexpr auto kBilinear = static_cast<engine::FilterMode>(1);
+constexpr auto kASTC4x4 = engine::TextureFormat::ASTC_4x4;  // 48
+constexpr auto kBilinear = engine::FilterMode::Bilinear;
 
 Format MakeFormat(int32_t size, engine::TextureWrapMode wrap, int32_t mips, bool liner) {
     return {size, size, kASTC4x4, wrap, kBilinear, mips, liner};
@@ -156,6 +157,17 @@ int32_t FloorTileTextureConfig::StreamTextureFormat::GetHashCode() const {
         h = h * 23u + static_cast<uint32_t>(v);
     }
     return static_cast<int32_t>(h);
+}
+
+FloorTileTextureConfig::StreamTextureFormat
+FloorTileTextureConfig::StreamTextureFormat::GetFormatFromTexture2D(const engine::Texture2D* texture,
+                                                                    bool liner) {
+    if (!engine::Object::IsAlive(texture)) {
+        throw engine::NullReferenceError();
+    }
+    return {texture->width(),      texture->height(),      texture->format(),
+            texture->wrapMode(),   texture->filterMode(),  texture->mipmapCount(),
+            liner};
 }
 
 const std::string& FloorTileTextureConfig::Layer::operator[](int32_t index) const {

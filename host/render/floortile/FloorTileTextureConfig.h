@@ -14,11 +14,6 @@
 #include "platform/render/Material.h"
 #include "platform/render/Texture2D.h"
 
-namespace engine {
-enum class TextureFormat : int32_t;
-enum class FilterMode : int32_t;
-}  // namespace engine
-
 namespace KVRS::Rendering {
 
 class FloorTileTextureConfig : public engine::Object {
@@ -28,9 +23,9 @@ public:
     struct StreamTextureFormat {
         int32_t width = 0;
         int32_t height = 0;
-        engine::TextureFormat format{};
+        engine::TextureFormat format = engine::TextureFormat::ASTC_4x4;
         engine::TextureWrapMode wrapMode = engine::TextureWrapMode::Repeat;
-        engine::FilterMode filterMode{};
+        engine::FilterMode filterMode = engine::FilterMode::Bilinear;
         int32_t mipmapCount = 0;
         bool liner = false;  // true: linear colour data; false: sRGB
 
@@ -38,6 +33,11 @@ public:
         int32_t GetHashCode() const;
         bool Equals(const StreamTextureFormat& other) const { return *this == other; }
         bool operator==(const StreamTextureFormat&) const = default;
+
+        // The texture's size, format, wrap and filter mode and mip count, with `liner`.
+        // NullReferenceError for a missing texture.
+        static StreamTextureFormat GetFormatFromTexture2D(const engine::Texture2D* texture,
+                                                          bool liner);
     };
 
     struct Layer {
