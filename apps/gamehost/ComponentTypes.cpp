@@ -10,6 +10,9 @@
 #include "host/patch/version/ServerChooseMgr.h"
 #include "host/patch/version/VersionMgr.h"
 #include "host/render/CharacterLight.h"
+#include "host/render/floortile/FloorTileRenderer.h"
+#include "host/render/scene/DayNightCtrl.h"
+#include "host/render/scene/LightMapMixer.h"
 #include "host/sdk/AndroidSupportListener.h"
 #include "host/sdk/ar/ARChecker.h"
 #include "host/sdk/oss/OSSStarter.h"
@@ -79,9 +82,11 @@
 #include "platform/render/Animator.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/MeshFilter.h"
+#include "platform/render/Terrain.h"
 #include "platform/render/sprites/SpriteRenderer.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LODGroup.h"
+#include "platform/render/Light.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/UiToolkit.h"
 
@@ -91,6 +96,7 @@ void RegisterComponentTypes() {
     // Platform
     engine::Camera::Register();
     engine::LODGroup::Register();
+    engine::Light::Register();
     engine::Animator::Register();
     engine::SkinnedMeshRenderer::Register();
     engine::ParticleSystem::Register();
@@ -173,6 +179,13 @@ void RegisterComponentTypes() {
     engine::ComponentRegistry::Register<ARHelper>(ARHelper::kTypeName);
     // Placed by bundle scenes for the toon-shaded characters.
     KVRS::Rendering::CharacterLight::Register();
+    // Placed by bundle scenes: the baked-lighting sets, the lightmap mixer's data, tiled floors
+    // with their texture sets (a bundle asset type), and the terrains the lighting sets name.
+    KVRS::Rendering::DayNightCtrl::Register();
+    KVRS::Rendering::LightMapMixer::Register();
+    KVRS::Rendering::FloorTileRenderer::Register();
+    KVRS::Rendering::FloorTileTextureConfig::RegisterAssetType();
+    engine::Terrain::Register();
     // Added by the scripts (the screenshot tool, the camera preview) or by scenes.
     DRTool::DRScreenShoter::Register();
     WebCam::Register();

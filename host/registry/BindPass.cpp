@@ -15,6 +15,7 @@
 #include "host/bindings/present/CharacterWraps.h"
 #include "host/bindings/patch/HashListMapKind.h"
 #include "host/bindings/patch/PatchWraps.h"
+#include "host/bindings/render/RenderWraps.h"
 #include "host/bindings/sdk/ARWraps.h"
 #include "host/bindings/sdk/AccountSdkWraps.h"
 #include "host/bindings/sdk/CaptureWraps.h"
@@ -333,6 +334,12 @@ const BindStep kPass[] = {
     Wrap(&StubWrap<"ContactPairHeader", engine::ContactPairHeader>::Register),
     Wrap(&StubWrap<"ModifiableContactPair", engine::ModifiableContactPair>::Register),
     Wrap(&StubWrap<"AnimationEvent", engine::AnimationEvent>::Register),
+    // Post-processing settings and their parameter types.
+    Wrap(&engine_VolumeComponentWrap::Register),
+    Wrap(&engine_VolumeParameterWrap::Register),
+    Wrap(&engine_BoolParameterWrap::Register),
+    Wrap(&engine_MinFloatParameterWrap::Register),
+    Wrap(&engine_ClampedFloatParameterWrap::Register),
     Open("ParticleSystem"),
     Wrap(&engine_ParticleSystem_MainModuleWrap::Register),
     Close(),
@@ -730,7 +737,17 @@ const BindStep kPass[] = {
     Close(),
     Open("KVRS"),
     Open("Rendering"),
+    Wrap(&KVRS_Rendering_FloorTileRendererWrap::Register),
+    Wrap(&KVRS_Rendering_CustomDepthOfFieldWrap::Register),
+    Wrap(&KVRS_Rendering_TransformFilterWrap::Register),
+    Wrap(&KVRS_Rendering_DayNightCtrlWrap::Register),
+    // Typed values without a published name (docs/registry.md).
+    Wrap(&KVRS_Rendering_FloorTileTextureConfigWrap::Register),
+    Open("DayNightCtrl"),
+    Wrap(&KVRS_Rendering_DayNightCtrl_DayNightDataWrap::Register),
+    Close(),
     Open("HotUpdate"),
+    Wrap(&KVRS_Rendering_HotUpdate_ScreenShooterPassWrap::Register),
     Close(),
     Close(),  // Rendering
     Close(),  // KVRS

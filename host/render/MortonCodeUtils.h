@@ -10,6 +10,9 @@
 
 namespace KVRS::Rendering {
 
+struct FloorTileCell;
+struct FloorTileCellComparer;
+
 class MortonCodeUtils {
 public:
     static constexpr uint32_t expandBits2D(uint32_t v) {
@@ -56,6 +59,13 @@ public:
     using UShortComparer = HeightComparer<uint16_t>;
     using ByteComparer = HeightComparer<uint8_t>;
     using UIntComparer = HeightComparer<uint32_t>;
+
+    // The floor-tile cell list in Morton order (library host_render_floortile): positions
+    // 0 .. maxCellCount - 1 get the fresh words of ids 0 .. maxCellCount - 1, sorted with the
+    // comparer, then copied into blocks 1 .. layerCount - 1. On the calling thread.
+    static void SortMorton2D(const engine::NativeArray<FloorTileCell>& target,
+                             int32_t maxCellCount, int32_t layerCount,
+                             const FloorTileCellComparer& comparer);
 };
 
 extern template struct MortonCodeUtils::HeightComparer<uint16_t>;

@@ -23,7 +23,13 @@ std::shared_ptr<Object> LoadBuildManifest(AssetSource& source) {
 }
 
 std::shared_ptr<Object> LoadPrefab(AssetSource& source) {
-    return ReadObjectTree(std::span<const uint8_t>(source.bytes), source.what);
+    AssetLookup assets;
+    if (source.sibling) {
+        assets = [&source](std::string_view name) {
+            return source.sibling(name, asset_types::Object);
+        };
+    }
+    return ReadObjectTree(std::span<const uint8_t>(source.bytes), source.what, assets);
 }
 
 namespace {

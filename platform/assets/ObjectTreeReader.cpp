@@ -19,7 +19,7 @@ struct PendingFields {
 // Builds objects depth-first, then resolves references and loads the component fields.
 class TreeBuilder {
 public:
-    explicit TreeBuilder(std::string_view what) : what_(what) {}
+    TreeBuilder(std::string_view what, const AssetLookup& assets) : what_(what), lookup_(assets) {}
 
     std::shared_ptr<SceneObject> Build(const nlohmann::json& json, SceneObject* parent,
                                        const std::string& parentPath, int depth);
@@ -30,9 +30,12 @@ private:
         throw AssetFormatError(what_ + ": object \"" + path + "\": " + fault);
     }
     void AddComponents(SceneObject& object, const nlohmann::json& list, const std::string& path);
-    void Resolve(nlohmann::json& fields, const PendingFields& owner) const;
+    void Resolve(nlohmann::json& fields, const PendingFields& owner);
+    Object* ResolveAsset(const nlohmann::json& name, const PendingFields& owner);
 
     std::string what_;
+    const AssetLookup& lookup_;
+    std::vector<std::shared_ptr<Object>> assets_;  // alive until the fields are loaded
     std::map<std::string, SceneObject*> paths_;  // first object of each path
     std::vector<PendingFields> pending_;
 };
@@ -129,12 +132,31 @@ void TreeBuilder::AddComponents(SceneObject& object, const nlohmann::json& list,
     }
 }
 
-void TreeBuilder::Resolve(nlohmann::json& fields, const PendingFields& owner) const {
+Object* TreeBuilder::ResolveAsset(const nlohmann::json& name, const PendingFields& owner) {
+    if (!name.is_string()) {
+        Fail(owner.path, "component \"" + owner.type + "\": \"$asset\" is not a string");
+    }
+    const std::string text = name.get<std::string>();
+    std::shared_ptr<Object> asset = lookup_ ? lookup_(text) : nullptr;
+    if (!asset) {
+        Fail(owner.path, "component \"" + owner.type + "\": asset \"" + text +
+                             "\" names nothing the file's container holds");
+    }
+    assets_.push_back(asset);
+    return asset.get();
+}
+
+void TreeBuilder::Resolve(nlohmann::json& fields, const PendingFields& owner) {
     // Iterative walk: fields come from outside and may nest deeply.
     std::vector<nlohmann::json*> stack{&fields};
     while (!stack.empty()) {
         nlohmann::json* value = stack.back();
         stack.pop_back();
+        if (value->is_object() && value->size() == 1 && value->contains("$asset")) {
+            Object* asset = ResolveAsset((*value)["$asset"], owner);
+            *value = nlohmann::json{{"instanceID", asset->GetInstanceID()}};
+            continue;
+        }
         if (value->is_object() && value->size() == 1 && value->contains("$ref")) {
             const auto& ref = (*value)["$ref"];
             if (!ref.is_string()) {
@@ -171,22 +193,26 @@ void TreeBuilder::LoadFields() {
             Fail(item.path, "component \"" + item.type + "\": " + error.what());
         }
     }
+    assets_.clear();
 }
 
 }  // namespace
 
-std::shared_ptr<SceneObject> BuildObjectTree(const nlohmann::json& root, std::string_view what) {
-    TreeBuilder builder(what);
+std::shared_ptr<SceneObject> BuildObjectTree(const nlohmann::json& root, std::string_view what,
+                                             const AssetLookup& assets) {
+    TreeBuilder builder(what, assets);
     auto object = builder.Build(root, nullptr, "", 0);
     builder.LoadFields();
     return object;
 }
 
-std::shared_ptr<SceneObject> ReadObjectTree(std::span<const uint8_t> bytes, std::string_view what) {
-    return BuildObjectTree(ParseJsonDocument(bytes, what), what);
+std::shared_ptr<SceneObject> ReadObjectTree(std::span<const uint8_t> bytes, std::string_view what,
+                                            const AssetLookup& assets) {
+    return BuildObjectTree(ParseJsonDocument(bytes, what), what, assets);
 }
 
-SceneFile ReadSceneFile(std::span<const uint8_t> bytes, std::string_view what) {
+SceneFile ReadSceneFile(std::span<const uint8_t> bytes, std::string_view what,
+                        const AssetLookup& assets) {
     const nlohmann::json json = ParseJsonDocument(bytes, what);
     auto roots = json.is_object() ? json.find("roots") : json.end();
     if (!json.is_object() || roots == json.end() || !roots->is_array()) {
@@ -199,7 +225,7 @@ SceneFile ReadSceneFile(std::span<const uint8_t> bytes, std::string_view what) {
         }
         scene.name = name->get<std::string>();
     }
-    TreeBuilder builder(what);
+    TreeBuilder builder(what, assets);
     for (const auto& root : *roots) {
         scene.roots.push_back(builder.Build(root, nullptr, "", 0));
     }

@@ -6,9 +6,15 @@
 // or {"$ref": "<path>#<ComponentType>"}, the path being the names from a top-level object of
 // the file down ("Panel/Ok"). References are resolved after the whole tree is built; the
 // component then receives {"instanceID": <id>} in their place (see ReferencedObject).
+//
+// A field that names an asset of the bundle (or resources folder) the file came from holds
+// {"$asset": "<asset name>"}; the reader's asset lookup loads it, the component receives
+// {"instanceID": <id>} the same way, and the reader keeps the asset alive until every component
+// has loaded its fields (a component that keeps it holds a handle).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <span>
@@ -23,17 +29,24 @@ namespace engine {
 
 inline constexpr int kMaxTreeDepth = 128;
 
+// The asset of the file's container with that name (any type), or null. An empty lookup makes
+// every "$asset" field a format error.
+using AssetLookup = std::function<std::shared_ptr<Object>(std::string_view name)>;
+
 // One object tree (a template or prefab file). Throws AssetFormatError naming `what`, the object
-// and the fault (an unknown component type names the type).
-std::shared_ptr<SceneObject> BuildObjectTree(const nlohmann::json& root, std::string_view what);
-std::shared_ptr<SceneObject> ReadObjectTree(std::span<const uint8_t> bytes, std::string_view what);
+// and the fault (an unknown component type names the type, a missing asset names the asset).
+std::shared_ptr<SceneObject> BuildObjectTree(const nlohmann::json& root, std::string_view what,
+                                             const AssetLookup& assets = {});
+std::shared_ptr<SceneObject> ReadObjectTree(std::span<const uint8_t> bytes, std::string_view what,
+                                            const AssetLookup& assets = {});
 
 // A scene file: {"name": ..., "roots": [object, ...]}.
 struct SceneFile {
     std::string name;  // may be empty: the scene is then named by whoever loads it
     std::vector<std::shared_ptr<SceneObject>> roots;
 };
-SceneFile ReadSceneFile(std::span<const uint8_t> bytes, std::string_view what);
+SceneFile ReadSceneFile(std::span<const uint8_t> bytes, std::string_view what,
+                        const AssetLookup& assets = {});
 
 template <>
 struct AssetTypeOf<SceneObject> {

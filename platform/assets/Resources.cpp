@@ -80,9 +80,17 @@ std::vector<Candidate> Candidates(std::string_view path, const AssetType* type) 
     return found;
 }
 
+// Resources that name other resources ("$asset" fields of a template) load them inside their
+// own load; a loop of such names stops at this depth.
+constexpr int kMaxNestedLoads = 8;
+thread_local int nestedLoads = 0;
+
 std::shared_ptr<Object> Make(const Candidate& candidate, std::string_view path) {
     AssetSource source{std::string(fs::path(std::string(path)).filename().string()), candidate.file,
-                       nullptr, ReadFileBytes(candidate.file), nullptr};
+                       nullptr, ReadFileBytes(candidate.file),
+                       [](std::string_view name, const AssetType& type) {
+                           return Resources::Load(name, &type);
+                       }};
     static const nlohmann::json kNoSettings = nlohmann::json::object();
     source.settings = &kNoSettings;
     const std::string word = candidate.word;
@@ -109,6 +117,14 @@ std::shared_ptr<Object> Resources::Load(std::string_view path, const AssetType* 
     if (auto cached = Cache()[key].lock(); cached && !cached->IsDestroyed()) {
         return cached;
     }
+    if (nestedLoads >= kMaxNestedLoads) {
+        Log::Error("Resources refer to each other in a loop at \"" + std::string(path) + "\"");
+        return nullptr;
+    }
+    ++nestedLoads;
+    struct DepthGuard {
+        ~DepthGuard() { --nestedLoads; }
+    } guard;
     try {
         auto object = Make(candidate, path);
         if (object->name().empty()) {

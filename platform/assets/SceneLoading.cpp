@@ -9,6 +9,7 @@
 #include "platform/assets/ObjectTreeReader.h"
 #include "platform/assets/Package.h"
 #include "platform/assets/RelativePath.h"
+#include "platform/assets/Resources.h"
 #include "platform/assets/TextFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -50,6 +51,16 @@ std::vector<uint8_t> ReadScene(const SceneSource& source) {
         return std::move(*bytes);
     }
     return ReadFileBytes(source.file);
+}
+
+// A bundle scene's "$asset" fields name assets of its bundle, a built-in scene's resources.
+AssetLookup AssetsOf(const SceneSource& source) {
+    if (source.bundle) {
+        return [bundle = source.bundle](std::string_view name) {
+            return bundle->LoadAsset(name, nullptr);
+        };
+    }
+    return [](std::string_view name) { return Resources::Load(name); };
 }
 
 // Makes the built trees live in a new scene; a single load first unloads every loaded scene.
@@ -102,7 +113,7 @@ std::shared_ptr<SceneLoadOperation> SceneLoading::LoadSceneAsync(const std::stri
     LoadScheduler::Schedule(operation, [operation, built, source = *source, name, mode] {
         if (!built->has_value()) {
             try {
-                *built = ReadSceneFile(ReadScene(source), source.what);
+                *built = ReadSceneFile(ReadScene(source), source.what, AssetsOf(source));
             } catch (const std::exception& error) {
                 Log::Error("Scene '" + name + "' couldn't be loaded: " + error.what());
                 operation->Complete();

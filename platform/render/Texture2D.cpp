@@ -39,6 +39,47 @@ std::shared_ptr<Texture2D> Texture2D::blackTexture() {
     return black;
 }
 
+Texture2D::Texture2D(int32_t width, int32_t height, TextureFormat format, bool mipChain)
+    : width_(width), height_(height), readable_(true), format_(format), mip_chain_(mipChain) {
+    if (width < 1 || height < 1) {
+        throw ArgumentError("Texture size " + std::to_string(width) + "x" + std::to_string(height) +
+                            " is not valid: width and height must be at least 1");
+    }
+    CheckSize(width, height);
+    pixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    FixAlpha();
+}
+
+int32_t Texture2D::mipmapCount() const {
+    if (!mip_chain_) {
+        return 1;
+    }
+    int32_t count = 1;
+    for (uint32_t side = static_cast<uint32_t>(std::max(width_, height_)); side > 1; side >>= 1) {
+        ++count;
+    }
+    return count;
+}
+
+void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable) {
+    (void)updateMipmaps;
+    CheckReadable();
+    ++apply_count_;
+    if (makeNoLongerReadable) {
+        readable_ = false;
+    }
+}
+
+void Texture2D::FixAlpha() {
+    if (TextureFormatHasAlpha(format_)) {
+        return;
+    }
+    for (Color32& texel : pixels_) {
+        texel.a = 255;
+    }
+}
+
+
 void Texture2D::Replace(int32_t width, int32_t height, std::vector<Color32> texels, bool readable) {
     CheckSize(width, height);
     if (texels.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
@@ -50,6 +91,7 @@ void Texture2D::Replace(int32_t width, int32_t height, std::vector<Color32> texe
     height_ = height;
     readable_ = readable;
     pixels_ = std::move(texels);
+    FixAlpha();
 }
 
 void Texture2D::CheckReadable() const {
@@ -70,6 +112,7 @@ void Texture2D::SetPixels32(std::span<const Color32> pixels) {
                             " pixels, got " + std::to_string(pixels.size()));
     }
     std::copy(pixels.begin(), pixels.end(), pixels_.begin());
+    FixAlpha();
 }
 
 std::span<const Color32> Texture2D::GetPixelData() const {
@@ -78,11 +121,25 @@ std::span<const Color32> Texture2D::GetPixelData() const {
 }
 
 int32_t Texture2D::WrapIndex(int64_t index, int32_t size) const {
-    if (wrap_mode_ == TextureWrapMode::Clamp) {
-        return static_cast<int32_t>(std::clamp<int64_t>(index, 0, size - 1));
+    switch (wrap_mode_) {
+        case TextureWrapMode::Clamp:
+            return static_cast<int32_t>(std::clamp<int64_t>(index, 0, size - 1));
+        case TextureWrapMode::Mirror: {
+            const int64_t period = int64_t{2} * size;
+            int64_t m = index % period;
+            m = m < 0 ? m + period : m;
+            return static_cast<int32_t>(m < size ? m : period - 1 - m);
+        }
+        case TextureWrapMode::MirrorOnce: {
+            const int64_t mirrored = index < 0 ? -(index + 1) : index;
+            return static_cast<int32_t>(std::min<int64_t>(mirrored, size - 1));
+        }
+        case TextureWrapMode::Repeat:
+        default: {
+            const int64_t wrapped = index % size;
+            return static_cast<int32_t>(wrapped < 0 ? wrapped + size : wrapped);
+        }
     }
-    const int64_t wrapped = index % size;
-    return static_cast<int32_t>(wrapped < 0 ? wrapped + size : wrapped);
 }
 
 Color Texture2D::GetPixel(int32_t x, int32_t y) const {
@@ -103,10 +160,17 @@ double PlaceCoordinate(float t, TextureWrapMode mode) {
     if (mode == TextureWrapMode::Clamp) {
         return std::isnan(t) ? 0.0 : std::clamp(static_cast<double>(t), 0.0, 1.0);
     }
+    if (mode == TextureWrapMode::MirrorOnce) {
+        return std::isnan(t) ? 0.0 : std::min(std::fabs(static_cast<double>(t)), 1.0);
+    }
     if (!std::isfinite(t)) {
         return 0.0;
     }
     const double value = static_cast<double>(t);
+    if (mode == TextureWrapMode::Mirror) {
+        const double f = value - 2.0 * std::floor(value / 2.0);  // 0 .. 2
+        return f <= 1.0 ? f : 2.0 - f;
+    }
     return value - std::floor(value);
 }
 

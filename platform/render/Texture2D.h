@@ -12,17 +12,27 @@
 #include "platform/core/Color.h"
 #include "platform/core/Color32.h"
 #include "platform/core/Object.h"
+#include "platform/render/TextureFormat.h"
 
 namespace engine {
 
-// How reads past the texture's edge land: repeat wraps around, clamp stays on the edge texel.
-enum class TextureWrapMode : int32_t { Repeat = 0, Clamp = 1 };
+// How reads past the texture's edge land (the engine's numbering): repeat wraps around, clamp
+// stays on the edge texel, mirror reflects at every edge, mirror-once reflects once about 0 and
+// then clamps.
+enum class TextureWrapMode : int32_t { Repeat = 0, Clamp = 1, Mirror = 2, MirrorOnce = 3 };
+// How the pipeline filters the texture (the engine's numbering); reported, not used by the
+// texel reads here, which are point (GetPixel) or bilinear (GetPixelBilinear) by their kind.
+enum class FilterMode : int32_t { Point = 0, Bilinear = 1, Trilinear = 2 };
 
 class Texture2D : public Object {
 public:
-    // A texture of width x height transparent black texels; negative sizes and more than
-    // 2^31 - 1 texels raise ArgumentError.
+    // A texture of width x height transparent black texels, RGBA32 with a mip chain; negative
+    // sizes and more than 2^31 - 1 texels raise ArgumentError.
     Texture2D(int32_t width, int32_t height, bool readable = true);
+    // A texture of the format, with or without a mip chain, as code makes one: a width or height
+    // below 1 (or more than 2^31 - 1 texels) raises ArgumentError. Black texels, transparent
+    // unless the format has no alpha.
+    Texture2D(int32_t width, int32_t height, TextureFormat format, bool mipChain);
 
     // The engine's built-in black texture (4 x 4 opaque black, named "BlackTexture"): one object
     // shared by every caller. Should something destroy it, the next call makes a new one.
@@ -32,11 +42,21 @@ public:
     int32_t height() const { return height_; }
     // Whether the texels can be read and written from code.
     bool isReadable() const { return readable_; }
+    TextureFormat format() const { return format_; }
+    // Whether the texture has a mip chain; its levels below 0 are not kept (every read is of
+    // level 0), only counted: 1 + floor(log2(max(width, height))) with a chain, else 1.
+    bool mipChain() const { return mip_chain_; }
+    int32_t mipmapCount() const;
+
+    // Uploads the texels (nothing to do here, they are the only copy); counted for tests. With
+    // makeNoLongerReadable the texels can no longer be read or written from code.
+    void Apply(bool updateMipmaps = true, bool makeNoLongerReadable = false);
+    int32_t applyCount() const { return apply_count_; }
 
     // A copy of the level-0 texels; InvalidOperationError when the texture is not readable.
     std::vector<Color32> GetPixels32() const;
-    // Replaces the level-0 texels; ArgumentError unless exactly width x height are given,
-    // InvalidOperationError when the texture is not readable.
+    // Replaces the level-0 texels (alpha 255 for a format without alpha); ArgumentError unless
+    // exactly width x height are given, InvalidOperationError when the texture is not readable.
     void SetPixels32(std::span<const Color32> pixels);
     // The level-0 texels in place, without a copy; same readability rule as GetPixels32.
     std::span<const Color32> GetPixelData() const;
@@ -44,6 +64,9 @@ public:
     // Repeat unless a bundle or code sets another mode.
     TextureWrapMode wrapMode() const { return wrap_mode_; }
     void set_wrapMode(TextureWrapMode mode) { wrap_mode_ = mode; }
+    // Bilinear unless code sets another mode.
+    FilterMode filterMode() const { return filter_mode_; }
+    void set_filterMode(FilterMode mode) { filter_mode_ = mode; }
 
     // The texel at column x, row y (row 0 at the bottom); indices outside the texture wrap or
     // clamp by the wrap mode. InvalidOperationError when the texture is not readable or has no
@@ -57,18 +80,24 @@ public:
 
     // New level-0 content of another size, as a picture loaded into the texture gives it; with
     // readable false the texels can no longer be read or written from code. ArgumentError unless
-    // exactly width x height texels are given.
+    // exactly width x height texels are given. The format stays; without alpha, alpha is 255.
     void Replace(int32_t width, int32_t height, std::vector<Color32> texels, bool readable);
 
 private:
     void CheckReadable() const;
     // The texel index of a possibly outside column or row, by the wrap mode.
     int32_t WrapIndex(int64_t index, int32_t size) const;
+    // Alpha 255 for every texel when the format has no alpha.
+    void FixAlpha();
 
     int32_t width_;
     int32_t height_;
     bool readable_;
+    TextureFormat format_ = TextureFormat::RGBA32;
+    bool mip_chain_ = true;
+    int32_t apply_count_ = 0;
     TextureWrapMode wrap_mode_ = TextureWrapMode::Repeat;
+    FilterMode filter_mode_ = FilterMode::Bilinear;
     std::vector<Color32> pixels_;
 };
 

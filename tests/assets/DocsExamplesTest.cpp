@@ -62,7 +62,9 @@ protected:
 
 TEST_F(DocsExamples, EveryExampleOfTheFormatsPageReads) {
     const auto examples = Examples();
-    ASSERT_EQ(examples.size(), 5u);  // the curve's example is read by the curve tests (core)
+    // The curve's example is read by the curve tests (core), the asset-field and floor-tile
+    // texture-set examples by the floor-tile tests (render).
+    ASSERT_EQ(examples.size(), 7u);
 
     const auto listing = BundleListing::Parse(Bytes(examples.at("listing")), "listing");
     EXPECT_EQ(listing.name, "ui/login");

@@ -6,7 +6,7 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
-#include "host/render/FloorTileRenderer.h"
+#include "host/render/floortile/FloorTileRenderer.h"
 #include "host/shell/utilities/LuaHelper.h"
 #include "host/shell/scripthost/LuaScriptMgr.h"
 #include "platform/assets/JsonDocument.h"

@@ -9,7 +9,7 @@
 
 #include "host/callbacks/CallbackTypes.h"
 #include "host/bindings/shell/UtilityWraps.h"
-#include "host/render/FloorTileRenderer.h"
+#include "host/render/floortile/FloorTileRenderer.h"
 #include "host/shell/utilities/LuaHelper.h"
 #include "host/ui/EventTriggerListener.h"
 #include "platform/core/BehaviourTreeOwner.h"

@@ -1,6 +1,6 @@
 // Camera-mask, layer, particle, vibration and collection functions of LuaHelper.
 #include "host/present/ParticleSystemEvent.h"
-#include "host/render/FloorTileRenderer.h"
+#include "host/render/floortile/FloorTileRenderer.h"
 #include "host/shell/utilities/ComponentUtility.h"
 #include "host/shell/utilities/LuaHelper.h"
 #include "host/shell/scripthost/LuaScriptMgr.h"
