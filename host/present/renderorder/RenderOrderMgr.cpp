@@ -43,8 +43,9 @@ RenderOrderMgr::~RenderOrderMgr() = default;
 
 RenderOrderMgr* RenderOrderMgr::GetInstance() {
     // Never destroyed: renderers may give registrations back during the process's end.
-    static RenderOrderMgr* const instance = new RenderOrderMgr();
-    return instance;
+    static const auto* const holder =
+        new std::shared_ptr<RenderOrderMgr>(std::shared_ptr<RenderOrderMgr>(new RenderOrderMgr()));
+    return holder->get();
 }
 
 void RenderOrderMgr::ResetForTests() {

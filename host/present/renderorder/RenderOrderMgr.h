@@ -31,7 +31,9 @@ public:
 
 class RenderGroupInfo;
 
-class RenderOrderMgr {
+// Owned by a shared pointer that is never let go of, so that scripts can hold it like any host
+// object.
+class RenderOrderMgr : public std::enable_shared_from_this<RenderOrderMgr> {
 public:
     enum class RENDER_LAYER : int32_t { TOP = 0, BOTTOM = 1, SUPER_BOTTOM = 2 };
 
