@@ -34,7 +34,13 @@
 #include "host/shell/debug/ShowFps.h"
 #include "host/shell/web/WWWLoader.h"
 #include "host/ui/AdaptComponents.h"
+#include "host/present/ParticleSystemEvent.h"
 #include "host/present/SkeletonAnim.h"
+#include "host/present/bullets/BulletRotationMgr.h"
+#include "host/present/effects/EffectMotion.h"
+#include "host/present/maplayer/Billboards.h"
+#include "host/present/maplayer/MapLayerCtrl.h"
+#include "host/present/renderorder/RenderOrder.h"
 #include "host/ui/controls/ExtendedControls.h"
 #include "host/ui/effects/EffectComponents.h"
 #include "host/ui/marquee/ScrollText.h"
@@ -83,6 +89,9 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Terrain.h"
+#include "platform/middleware/effects/EffectAnimation.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/sprites/SpriteRenderer.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LODGroup.h"
@@ -152,6 +161,18 @@ void RegisterComponentTypes() {
     headaim::RegisterComponents();
     sitpose::RegisterComponents();
     FacialExpression::RegisterComponents();
+    // Presentation: shared sorting orders, bullets (the manager is added by the entry
+    // component), the map layer and billboards, the effect components and the effect toolkit's
+    // animation.
+    RenderOrder::Register();
+    BulletRotationMgr::Register();
+    BulletRotation::Register();
+    MapLayerCtrl::Register();
+    RegisterBillboards();
+    ParticleSystemEvent::Register();
+    RegisterEffectComponents();
+    middleware::effects::EffectAnimation::Register();
+    engine::MeshRenderer::Register();
     engine::ComponentRegistry::Register<GameMain>(GameMain::kTypeName);
     engine::ComponentRegistry::Register<DramselSdkCallback>("DramselSdkCallback");
     engine::ComponentRegistry::Register<VorrentaCallBackListerner>("VorrentaCallBackListerner");

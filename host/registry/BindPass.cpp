@@ -16,6 +16,7 @@
 #include "host/bindings/patch/HashListMapKind.h"
 #include "host/bindings/patch/PatchWraps.h"
 #include "host/bindings/render/RenderWraps.h"
+#include "host/bindings/present/PresentWraps.h"
 #include "host/bindings/sdk/ARWraps.h"
 #include "host/bindings/sdk/AccountSdkWraps.h"
 #include "host/bindings/sdk/CaptureWraps.h"
@@ -131,6 +132,7 @@ const BindStep kPass[] = {
     Wrap(&TimeUtilWrap::Register),
     Wrap(&UIUtilWrap::Register),
     Wrap(&EventTriggerListenerWrap::Register),
+    Wrap(&ParticleSystemEventWrap::Register),
     Wrap(&UIEventTriggerWrap::Register),
     Wrap(&UIPullToRefreshTriggerWrap::Register),
     Wrap(&StickControllerWrap::Register),
@@ -143,8 +145,10 @@ const BindStep kPass[] = {
     Wrap(&UILongPressTriggerWrap::Register),
     Wrap(&PaintingScalerWrap::Register),
     Wrap(&HorizontalScrollSnapWrap::Register),
+    Wrap(&MapLayerCtrlWrap::Register),
     Wrap(&ZoomWrap::Register),
     Wrap(&PinchZoomWrap::Register),
+    Wrap(&BulletRotationWrap::Register),
     Wrap(&GradientWrap::Register),
     Wrap(&CircleListWrap::Register),
     Wrap(&DrawPolygonWrap::Register),
@@ -166,6 +170,7 @@ const BindStep kPass[] = {
     Wrap(&LSliderWrap::Register),
     Wrap(&CameraMgrWrap::Register),
     Wrap(&UIFontDirtyWrap::Register),
+    Wrap(&SeaAnimWrap::Register),
     Wrap(&ServerChooseMgrWrap::Register),
     Wrap(&ARHelperWrap::Register),
     Wrap(&ARCheckerWrap::Register),
@@ -203,6 +208,8 @@ const BindStep kPass[] = {
     Wrap(&Physics2DItemWrap::Register),
     Wrap(&AutoRegisterPhysics2DItemWrap::Register),
     Wrap(&Physics2dCollisionListenerWrap::Register),
+    Wrap(&RenderOrderWrap::Register),
+    Wrap(&RenderOrderMgrWrap::Register),
     Wrap(&VibrateMgrWrap::Register),
     Wrap(&SmoothRotateObjectWrap::Register),
     Wrap(&LongPressTriggerWrap::Register),

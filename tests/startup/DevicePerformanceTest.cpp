@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "host/patch/downloads/MultiFileDownloader.h"
+#include "host/present/bullets/BulletRotationMgr.h"
 #include "host/sdk/permission/PermissionMgr.h"
 #include "host/shell/startup/StartupTexts.h"
 #include "tests/startup/StartupFixture.h"
@@ -156,9 +157,18 @@ TEST_F(StartupTest, WakingFixesTheProcessWideSettings) {
     ASSERT_NE(scenes, managers.end());
     EXPECT_EQ((scenes + 1)->get(), PermissionMgr::Inst());
     EXPECT_EQ(CameraMgr::instance()->sceneObject(), entry.get());
-    // The concurrent downloader comes last, after the camera manager.
+    // The bullet rotation manager right after the camera manager; the concurrent downloader
+    // comes last.
     using Velmorant::DownloadTool::MultiFileDownloader;
     ASSERT_NE(MultiFileDownloader::Inst(), nullptr);
+    ASSERT_NE(BulletRotationMgr::Inst(), nullptr);
+    const auto camera = std::find_if(managers.begin(), managers.end(), [](const auto& c) {
+        return c.get() == CameraMgr::instance();
+    });
+    ASSERT_NE(camera, managers.end());
+    ASSERT_LT(camera + 2, managers.end());
+    EXPECT_EQ((camera + 1)->get(), BulletRotationMgr::Inst());
+    EXPECT_EQ((camera + 2)->get(), MultiFileDownloader::Inst());
     EXPECT_EQ(MultiFileDownloader::Inst()->sceneObject(), entry.get());
     EXPECT_EQ(entry->components().back().get(), MultiFileDownloader::Inst());
 }

@@ -19,6 +19,7 @@
 #include "host/sdk/hosthooks/SdkHostHooksInstall.h"
 #include "host/shell/timers/AsyncUtil.h"
 #include "host/shell/web/BulletinBoardMgr.h"
+#include "host/present/bullets/BulletRotationMgr.h"
 #include "host/shell/scenes/CameraMgr.h"
 #include "host/shell/debug/DebugMgr.h"
 #include "host/shell/utilities/DevicePerformanceUtil.h"
@@ -168,8 +169,6 @@ void GameMain::InitEngine() {
         DramSel::CarvoskRuntime::PathUtil::GetInstance().GetAssetBundle("");
 }
 
-// Managers whose classes are not built yet take their place in this order when they come:
-// BulletRotationMgr after CameraMgr (before MultiFileDownloader).
 void GameMain::AddMgr() {
     engine::SceneObject* self = sceneObject();
     self->AddComponent<DramselSdkCallback>();
@@ -181,6 +180,7 @@ void GameMain::AddMgr() {
     self->AddComponent<Physics2DMgr>();
     self->AddComponent<GlobalClickEventMgr>();
     self->AddComponent<CameraMgr>();
+    self->AddComponent<BulletRotationMgr>();
     self->AddComponent<Velmorant::DownloadTool::MultiFileDownloader>();
 }
 
