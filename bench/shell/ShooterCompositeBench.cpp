@@ -48,8 +48,8 @@ void BM_TakePhotoMultiCamCompositing(benchmark::State& state) {
     const std::vector<std::vector<engine::Color32>> texels = {Picture(1), Picture(2), Picture(3)};
     std::vector<std::shared_ptr<engine::Texture2D>> pictures;
     for (const auto& t : texels) {
-        pictures.push_back(std::make_shared<engine::Texture2D>(kWidth, kHeight,
-                                                               engine::TextureFormat::ARGB32, false));
+        pictures.push_back(std::make_shared<engine::Texture2D>(
+            kWidth, kHeight, engine::TextureFormat::ARGB32, false));
         pictures.back()->SetPixels32(t);
     }
     engine::Texture2D result(kWidth, kHeight, engine::TextureFormat::ARGB32, false);

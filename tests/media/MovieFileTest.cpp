@@ -39,9 +39,9 @@ TEST(MovieFileTest, WrittenMovieReadsBackFrameByFrame) {
 
 struct BadCase {
     const char* what;
-    size_t at;         // where a u32 is written (or the size to cut to, for cuts)
+    size_t at;  // where a u32 is written (or the size to cut to, for cuts)
     uint32_t value;
-    bool cut;          // cut the file to `at` bytes instead
+    bool cut;  // cut the file to `at` bytes instead
     const char* message;
 };
 
@@ -77,8 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"rate numerator 0", 16, 0, false, "frame rate"},
                       BadCase{"rate denominator 0", 20, 0, false, "frame rate"},
                       BadCase{"empty frame", 24, 0, false, "is empty"},
-                      BadCase{"frame length past the end", 28, 0x7FFFFFFFu, false,
-                              "past the end"},
+                      BadCase{"frame length past the end", 28, 0x7FFFFFFFu, false, "past the end"},
                       BadCase{"header cut", 10, 0, true, "cut short"},
                       BadCase{"table cut", 26, 0, true, "frame table"},
                       BadCase{"last frame cut", 40, 0, true, "past the end"}));

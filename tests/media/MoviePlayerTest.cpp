@@ -59,9 +59,12 @@ TEST_F(MoviePlayerTest, WalksOneStateAFrameIntoPlayingAndEnds) {
     EXPECT_EQ(player->movieInfo()->totalFrames, 3u);
     EXPECT_EQ(Shown(*player), FrameColor(0));
     const std::vector<std::pair<MovieStatus, int>> walk = {
-        {MovieStatus::DecodingHeader, start},    {MovieStatus::WaitingPrep, start + 1},
-        {MovieStatus::Prep, start + 2},          {MovieStatus::Ready, start + 3},
-        {MovieStatus::ReadyForRendering, start + 4}, {MovieStatus::Playing, start + 5}};
+        {MovieStatus::DecodingHeader, start},
+        {MovieStatus::WaitingPrep, start + 1},
+        {MovieStatus::Prep, start + 2},
+        {MovieStatus::Ready, start + 3},
+        {MovieStatus::ReadyForRendering, start + 4},
+        {MovieStatus::Playing, start + 5}};
     EXPECT_EQ(entered, walk);
 
     Step(0.1f);  // 0.1 s of 10 frames a second: frame 1
@@ -93,9 +96,9 @@ TEST_F(MoviePlayerTest, SpeedAndTimeScaleScaleTheClock) {
 }
 
 TEST_F(MoviePlayerTest, FrameDropLimitsTheFramesSkippedInOneUpdate) {
-    for (auto [drop, expected] : {std::pair{MaxFrameDrop::Disabled, 1},
-                                  std::pair{MaxFrameDrop::Two, 3},
-                                  std::pair{MaxFrameDrop::Infinite, 8}}) {
+    for (auto [drop, expected] :
+         {std::pair{MaxFrameDrop::Disabled, 1}, std::pair{MaxFrameDrop::Two, 3},
+          std::pair{MaxFrameDrop::Infinite, 8}}) {
         auto player = Recorded();
         player->SetData(MakeMovie(20, 100, 1));
         player->SetMaxFrameDrop(drop);
@@ -117,8 +120,8 @@ TEST_F(MoviePlayerTest, StopEntersStopProcessingThenStop) {
     Step();
     EXPECT_EQ(player->status(), MovieStatus::Stop);
     EXPECT_EQ(player->movieInfo(), nullptr);
-    const std::vector<std::pair<MovieStatus, int>> stop = {{MovieStatus::StopProcessing, Frame() - 1},
-                                                           {MovieStatus::Stop, Frame()}};
+    const std::vector<std::pair<MovieStatus, int>> stop = {
+        {MovieStatus::StopProcessing, Frame() - 1}, {MovieStatus::Stop, Frame()}};
     EXPECT_EQ(entered, stop);
     player->Stop();  // stopped already: nothing
     EXPECT_EQ(entered.size(), 2u);

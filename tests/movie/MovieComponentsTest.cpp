@@ -20,8 +20,8 @@
 #include "platform/device/DeviceProfile.h"
 #include "platform/jobs/NativeMemory.h"
 #include "platform/jobs/PinTable.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "tests/media/MovieFixtures.h"
@@ -285,8 +285,8 @@ std::shared_ptr<engine::TextAsset> MovieAsset(std::vector<uint8_t> bytes) {
 TEST_F(MovieComponentsTest, MovieEffectPlaysATextAssetOnItsRendererWithTheBytesPinned) {
     auto object = engine::SceneObject::Create("Effect");
     auto* renderer = object->AddComponent<engine::MeshRenderer>();
-    renderer->set_sharedMaterial(std::make_shared<engine::Material>("Custom/Movie", nullptr,
-                                                                   nlohmann::json::object()));
+    renderer->set_sharedMaterial(
+        std::make_shared<engine::Material>("Custom/Movie", nullptr, nlohmann::json::object()));
     auto* effect = object->AddComponent<MovieEffect>();
     effect->movie = MovieAsset(MakeMovie(3, 10, 1));
     const int64_t pins = engine::PinTable::Count();

@@ -130,8 +130,8 @@ TEST_F(MovieScriptTest, MoviePackUIRunsAScriptFunctionForAState) {
 }
 
 TEST_F(MovieScriptTest, TheDocsExamplesRunAsWritten) {
-    const auto shooter = test_support::FencedBlocks(GAMEHOST_SOURCE_DIR "/docs/capture.md",
-                                                    "lua example=shooter");
+    const auto shooter =
+        test_support::FencedBlocks(GAMEHOST_SOURCE_DIR "/docs/capture.md", "lua example=shooter");
     ASSERT_EQ(shooter.size(), 1u);
     Run(shooter[0]);
     EXPECT_EQ(engine::RenderTexturePool::liveCount(), 0);
@@ -140,8 +140,8 @@ TEST_F(MovieScriptTest, TheDocsExamplesRunAsWritten) {
         fs::path(engine::DeviceProfile::current().streamingAssetsPath) / "AssetBundles";
     movie_testing::WriteArchive((bundles / "pack.zip").string(),
                                 {{"intro", movie_testing::MakeMovie(3, 30, 1)}});
-    const auto pack = test_support::FencedBlocks(GAMEHOST_SOURCE_DIR "/docs/movies.md",
-                                                 "lua example=pack");
+    const auto pack =
+        test_support::FencedBlocks(GAMEHOST_SOURCE_DIR "/docs/movies.md", "lua example=pack");
     ASSERT_EQ(pack.size(), 1u);
     Run(pack[0]);
     for (int i = 0; i < 12; ++i) {

@@ -26,7 +26,8 @@ class MoviePackTest : public PackTest {};
 
 TEST_F(MoviePackTest, TheDocsCommandsMakeAMovieAndAnArchive) {
     for (int i = 0; i < 3; ++i) {
-        Write(dir / "frames" / ("f" + std::to_string(i) + ".png"), Picture(6, 4, static_cast<uint8_t>(i * 50)));
+        Write(dir / "frames" / ("f" + std::to_string(i) + ".png"),
+              Picture(6, 4, static_cast<uint8_t>(i * 50)));
     }
     Write(dir / "frames" / "notes.txt", "not a picture");
     const auto blocks =
@@ -67,7 +68,8 @@ TEST_F(MoviePackTest, MixedSizesAndEmptyFoldersAreRefused) {
     fs::create_directories(dir / "empty");
     EXPECT_EQ(Pack("movie " + Quote(dir / "empty") + " " + Quote(dir / "m.mv"), &output), 2);
     Write(dir / "bad.mv", "GHMV");
-    EXPECT_EQ(Pack("movie --archive " + Quote(dir / "x.zip") + " " + Quote(dir / "bad.mv"), &output), 1);
+    EXPECT_EQ(
+        Pack("movie --archive " + Quote(dir / "x.zip") + " " + Quote(dir / "bad.mv"), &output), 1);
     EXPECT_FALSE(fs::exists(dir / "x.zip"));
 }
 

@@ -134,7 +134,8 @@ TEST_F(ScreenShooterTest, CamerasCompositeByAlphaInListOrder) {
     EXPECT_EQ(one->GetPixels32(), alone->GetPixels32());  // unchanged, alpha too
 
     Camera* clear = MakeCamera(-1);
-    const auto withClear = shooter.TakePhotoMultiCam({engine::HandleOf(base), engine::HandleOf(clear)});
+    const auto withClear =
+        shooter.TakePhotoMultiCam({engine::HandleOf(base), engine::HandleOf(clear)});
     for (int x : {0, 7, 15}) {
         Color32 expected = At(*alone, x, 3);
         expected.a = 255;
@@ -305,13 +306,15 @@ TEST_F(ScreenShooterTest, FullScreenMovieAsksForBlackFittedAndOnlyMode1IgnoresTo
     {
         const auto bytes = movie_testing::MakeMovie(100, 10, 1);
         std::ofstream(movie, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
     }
     namespace md = middleware::media;
     for (int mode : {0, 1, 2}) {
         log.messages.clear();
         MoviePlayer::PlayFullScreenMovie("intro.mv", mode);
-        EXPECT_EQ(log.Logged(engine::LogType::Log), std::vector<std::string>{"playermovie:intro.mv"});
+        EXPECT_EQ(log.Logged(engine::LogType::Log),
+                  std::vector<std::string>{"playermovie:intro.mv"});
         const auto& request = *md::FullScreenMovie::lastRequest();
         EXPECT_EQ(request.path, "intro.mv");
         EXPECT_EQ(request.background, engine::Color(0.0f, 0.0f, 0.0f, 1.0f));

@@ -52,7 +52,8 @@ void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
 
 bool IsPicture(const fs::path& path) {
     std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return ext == ".png" || ext == ".jpg" || ext == ".jpeg";
 }
 
@@ -69,7 +70,8 @@ int PackMovie(const MovieOptions& options) {
     }
     std::sort(pictures.begin(), pictures.end());
     if (pictures.empty()) {
-        std::cerr << "gamehost-pack movie: no PNG or JPEG pictures in " << options.inputs[0] << "\n";
+        std::cerr << "gamehost-pack movie: no PNG or JPEG pictures in " << options.inputs[0]
+                  << "\n";
         return 2;
     }
     md::MovieHeader header;
@@ -84,8 +86,8 @@ int PackMovie(const MovieOptions& options) {
             header.height = static_cast<uint32_t>(image.height);
         } else if (header.width != static_cast<uint32_t>(image.width) ||
                    header.height != static_cast<uint32_t>(image.height)) {
-            throw std::runtime_error(picture.string() + " is " + std::to_string(image.width) +
-                                     "x" + std::to_string(image.height) + ", the first frame " +
+            throw std::runtime_error(picture.string() + " is " + std::to_string(image.width) + "x" +
+                                     std::to_string(image.height) + ", the first frame " +
                                      std::to_string(header.width) + "x" +
                                      std::to_string(header.height));
         }
@@ -93,8 +95,8 @@ int PackMovie(const MovieOptions& options) {
     }
     WriteFile(options.inputs[1], md::WriteMovie(header, frames));
     std::cout << "wrote movie of " << frames.size() << " frames, " << header.width << "x"
-              << header.height << " at " << header.framerateN << "/" << header.framerateD
-              << " to " << options.inputs[1] << "\n";
+              << header.height << " at " << header.framerateN << "/" << header.framerateD << " to "
+              << options.inputs[1] << "\n";
     return 0;
 }
 

@@ -14,8 +14,7 @@ md::MovieMaterial* MovieAniCtrl::At(int32_t i) const {
     }
     md::MovieMaterial* movie = _movieArr[static_cast<size_t>(i)].get();
     if (!movie) {
-        throw engine::MissingReferenceError("movie material " + std::to_string(i) +
-                                            " is missing");
+        throw engine::MissingReferenceError("movie material " + std::to_string(i) + " is missing");
     }
     return movie;
 }

@@ -12,7 +12,8 @@
 namespace {
 
 // The text asset's bytes, kept alive through the asset that holds them.
-std::shared_ptr<const std::vector<uint8_t>> BytesOf(const engine::Handle<engine::TextAsset>& asset) {
+std::shared_ptr<const std::vector<uint8_t>> BytesOf(
+    const engine::Handle<engine::TextAsset>& asset) {
     if (!asset.get()) {
         return nullptr;
     }

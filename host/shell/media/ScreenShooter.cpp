@@ -15,9 +15,9 @@
 namespace {
 
 using engine::Camera;
+using engine::RenderTarget;
 using engine::RenderTexture;
 using engine::RenderTexturePool;
-using engine::RenderTarget;
 
 constexpr int32_t kDepthBits = 16;
 
@@ -84,8 +84,8 @@ ScreenShooter::Texture ScreenShooter::TakePhoto(Camera* camera, int32_t w, int32
     Camera& cam = Require(camera);
     CameraRender render(cam, w, h);
     auto picture = std::make_shared<engine::Texture2D>(w, h, engine::TextureFormat::ARGB32, false);
-    engine::ReadPixels(*picture,
-                       engine::Rect(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)), 0, 0);
+    engine::ReadPixels(
+        *picture, engine::Rect(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)), 0, 0);
     picture->Apply();
     return picture;
 }
@@ -114,7 +114,8 @@ void ScreenShooter::BlendOver(const engine::Texture2D& base, const engine::Textu
     // One pixel at a time, column by column, as the pictures are read.
     for (int32_t x = 0; x < w; ++x) {
         for (int32_t y = 0; y < h; ++y) {
-            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+            const size_t i =
+                static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
             const engine::Color b(under[i]);
             const engine::Color t(over[i]);
             out[i] = engine::Color32(engine::Color(t.r * t.a + b.r * (1.0f - t.a),

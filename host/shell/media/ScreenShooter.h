@@ -36,7 +36,8 @@ public:
     // The camera rendered at w x h, the rectangle's part (its size truncated), 32-bit ARGB; the
     // texture's object text is logged at info level. A rectangle beyond the frame raises
     // ArgumentError.
-    static Texture TakePhoto(engine::Camera* camera, int32_t w, int32_t h, const engine::Rect& rect);
+    static Texture TakePhoto(engine::Camera* camera, int32_t w, int32_t h,
+                             const engine::Rect& rect);
     // The cameras' pictures blended in list order; an empty list raises ArgumentError.
     Texture TakePhotoMultiCam(const CameraList& cameras) const;
 

@@ -16,8 +16,18 @@
 namespace middleware::media {
 
 // The engine's numbering.
-enum class FullScreenMovieControlMode : int32_t { Full = 0, Minimal = 1, CancelOnInput = 2, Hidden = 3 };
-enum class FullScreenMovieScalingMode : int32_t { None = 0, AspectFit = 1, AspectFill = 2, Fill = 3 };
+enum class FullScreenMovieControlMode : int32_t {
+    Full = 0,
+    Minimal = 1,
+    CancelOnInput = 2,
+    Hidden = 3
+};
+enum class FullScreenMovieScalingMode : int32_t {
+    None = 0,
+    AspectFit = 1,
+    AspectFill = 2,
+    Fill = 3
+};
 
 struct FullScreenMovieRequest {
     std::string path;

@@ -14,8 +14,7 @@ namespace middleware::media {
 void MovieControllerBase::set_maxFrameDrop(MaxFrameDrop drop) {
     const auto value = static_cast<int32_t>(drop);
     if (value < -1 || value > 10) {
-        throw engine::ArgumentError("maxFrameDrop " + std::to_string(value) +
-                                    " is outside -1..10");
+        throw engine::ArgumentError("maxFrameDrop " + std::to_string(value) + " is outside -1..10");
     }
     max_frame_drop_ = drop;
     if (player_) {

@@ -39,7 +39,9 @@ public:
     bool hasMovie() const { return source_.has_value(); }
 
     // Called with the new state each time the player enters one; replaces the previous one.
-    void SetStatusChangeCallback(StatusChangeCallback callback) { on_status_ = std::move(callback); }
+    void SetStatusChangeCallback(StatusChangeCallback callback) {
+        on_status_ = std::move(callback);
+    }
     // Called after a new frame is in frameTexture() (the components put it on their materials).
     void SetFrameListener(std::function<void(engine::Texture2D&)> listener) {
         on_frame_ = std::move(listener);
