@@ -20,6 +20,7 @@
 #include "host/sdk/capture/DRScreenShoter.h"
 #include "host/sdk/capture/SnapshotMgr.h"
 #include "host/sdk/capture/WebCam.h"
+#include "host/present/movie/MovieComponentTypes.h"
 #include "host/shell/timers/AsyncUtil.h"
 #include "host/shell/physics2d/AutoRegisterPhysics2DItem.h"
 #include "host/shell/scenes/CameraMgr.h"
@@ -173,6 +174,8 @@ void RegisterComponentTypes() {
     RegisterEffectComponents();
     middleware::effects::EffectAnimation::Register();
     engine::MeshRenderer::Register();
+    // The movie components and the movie players' per-frame step.
+    RegisterMovieComponentTypes();
     engine::ComponentRegistry::Register<GameMain>(GameMain::kTypeName);
     engine::ComponentRegistry::Register<DramselSdkCallback>("DramselSdkCallback");
     engine::ComponentRegistry::Register<VorrentaCallBackListerner>("VorrentaCallBackListerner");

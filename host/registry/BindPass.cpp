@@ -11,17 +11,20 @@
 #include "host/bindings/engine/EngineWraps.h"
 #include "host/bindings/lazy/LazyClassWraps.h"
 #include "host/bindings/net/NetWraps.h"
+#include "host/bindings/packages/MovieWraps.h"
 #include "host/bindings/packages/PackageWraps.h"
 #include "host/bindings/present/CharacterWraps.h"
 #include "host/bindings/patch/HashListMapKind.h"
 #include "host/bindings/patch/PatchWraps.h"
 #include "host/bindings/render/RenderWraps.h"
 #include "host/bindings/present/PresentWraps.h"
+#include "host/bindings/present/MovieWraps.h"
 #include "host/bindings/sdk/ARWraps.h"
 #include "host/bindings/sdk/AccountSdkWraps.h"
 #include "host/bindings/sdk/CaptureWraps.h"
 #include "host/bindings/sdk/DeviceToolWraps.h"
 #include "host/bindings/sdk/OSSWraps.h"
+#include "host/bindings/shell/MediaWraps.h"
 #include "host/bindings/shell/ResourceWraps.h"
 #include "host/bindings/shell/UtilityWraps.h"
 #include "host/bindings/toolkit/LayoutWraps.h"
@@ -179,10 +182,14 @@ const BindStep kPass[] = {
     Wrap(&UIToggleEventWrap::Register),
     Wrap(&NetConstWrap::Register),
     Wrap(&FixedDefineWrap::Register),
+    Wrap(&ScreenShooterWrap::Register),
     Wrap(&HashUtilWrap::Register),
     Wrap(&WWWLoaderWrap::Register),
     Wrap(&PathMgrWrap::Register),
     Wrap(&VersionMgrWrap::Register),
+    Wrap(&MovieEffectUIWrap::Register),
+    Wrap(&MovieEffectWrap::Register),
+    Wrap(&MoviePackUIWrap::Register),
     Wrap(&MeshImageWrap::Register),
     Wrap(&WebCamWrap::Register),
     Wrap(&GravitySensorWrap::Register),
@@ -255,6 +262,7 @@ const BindStep kPass[] = {
     Wrap(&engine_LoadSceneModeWrap::Register),
     Wrap(&engine_TextureWrap::Register),
     Wrap(&engine_Texture2DWrap::Register),
+    Wrap(&engine_TextureFormatWrap::Register),
     Wrap(&engine_ExrOptionsWrap::Register),
     Wrap(&engine_SpriteWrap::Register),
     Wrap(&engine_TextAssetWrap::Register),
@@ -519,8 +527,11 @@ const BindStep kPass[] = {
     Close(),  // vcam
     Open("media"),
     Wrap(&middleware_media_MovieStatusWrap::Register),
-    Wrap(&StubWrap<"MovieMaterial", md::MovieMaterial, Object>::Register),
-    Wrap(&StubWrap<"MovieInfo", md::MovieInfo, Object>::Register),
+    Wrap(&middleware_media_MaxFrameDropWrap::Register),
+    Wrap(&middleware_media_MovieControllerWrap::Register),
+    Wrap(&middleware_media_MovieControllerUIWrap::Register),
+    Wrap(&middleware_media_MovieMaterialWrap::Register),
+    Wrap(&middleware_media_MovieInfoWrap::Register),
     Wrap(&StubWrap<"BeatSyncInfo", md::BeatSyncInfo>::Register),
     Wrap(&StubWrap<"SequenceEventInfo", md::SequenceEventInfo>::Register),
     Wrap(&StubWrap<"CueLinkInfo", md::CueLinkInfo>::Register),

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/Errors.h"
 #include "platform/device/Screen.h"
+#include "platform/render/RenderTexturePool.h"
 
 namespace engine {
 namespace {
@@ -93,9 +95,49 @@ void ScreenFrame::Reset() {
     Current();
 }
 
+namespace {
+
+void ReadTargetPixels(const RenderTexture& target, Texture2D& texture, const Rect& source,
+                      int32_t destX, int32_t destY) {
+    std::span<const Color32> old = texture.GetPixelData();  // the readability check
+    const int64_t x0 = Edge(source.x);
+    const int64_t y0 = Edge(source.y);
+    const int64_t w = Edge(source.width);
+    const int64_t h = Edge(source.height);
+    if (x0 < 0 || y0 < 0 || w < 0 || h < 0 || x0 + w > target.width() ||
+        y0 + h > target.height()) {
+        throw ArgumentError("ReadPixels: the rectangle (" + std::to_string(x0) + ", " +
+                            std::to_string(y0) + ", " + std::to_string(w) + ", " +
+                            std::to_string(h) + ") lies outside the render target of " +
+                            std::to_string(target.width()) + "x" +
+                            std::to_string(target.height()));
+    }
+    if (destX < 0 || destY < 0 || destX + w > texture.width() || destY + h > texture.height()) {
+        throw ArgumentError("ReadPixels: " + std::to_string(w) + "x" + std::to_string(h) +
+                            " pixels at (" + std::to_string(destX) + ", " +
+                            std::to_string(destY) + ") do not fit the texture of " +
+                            std::to_string(texture.width()) + "x" +
+                            std::to_string(texture.height()));
+    }
+    std::vector<Color32> texels(old.begin(), old.end());
+    const std::span<const Color32> from = target.pixels();
+    for (int64_t y = 0; y < h; ++y) {
+        std::copy_n(&from[static_cast<size_t>((y0 + y) * target.width() + x0)],
+                    static_cast<size_t>(w),
+                    &texels[static_cast<size_t>((destY + y) * texture.width() + destX)]);
+    }
+    texture.Replace(texture.width(), texture.height(), std::move(texels), true);
+}
+
+}  // namespace
+
 void ReadPixels(Texture2D& texture, const Rect& source, int32_t destX, int32_t destY,
                 bool recalculateMipMaps) {
     (void)recalculateMipMaps;
+    if (const auto& target = RenderTarget::active()) {
+        ReadTargetPixels(*target, texture, source, destX, destY);
+        return;
+    }
     FrameState& state = Current();
     if (state.failure) {
         std::string message = std::move(*state.failure);

@@ -40,7 +40,10 @@ public:
 
 // Copies the screen rectangle `source` (pixels from the bottom-left corner; fractions are cut
 // off) into the texture's texels with its bottom-left corner at (destX, destY). Parts that lie
-// outside the screen or the texture are left out. Mipmaps are not kept (a texture holds one
+// outside the screen or the texture are left out. While a render target is active
+// (RenderTarget::SetActive) the rectangle is read from it instead, checked: a source rectangle
+// that does not lie inside the target, or a destination that does not fit the texture, raises
+// ArgumentError and reads nothing. Mipmaps are not kept (a texture holds one
 // level), so recalculating them changes nothing. Raises InvalidOperationError when the texture
 // is not readable and ScreenReadError when the simulation makes the read fail.
 void ReadPixels(Texture2D& texture, const Rect& source, int32_t destX, int32_t destY,

@@ -122,6 +122,35 @@ Vector2 Camera::TargetSize() const {
     return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
 }
 
+void Camera::Render() {
+    auto* target = dynamic_cast<RenderTexture*>(target_texture_.get());
+    if (target == nullptr) {
+        return;
+    }
+    ++render_count_;
+    if (clear_flags_ == CameraClearFlags::SolidColor) {
+        const Color32 clear(background_);
+        for (Color32& texel : target->pixels()) {
+            texel = clear;
+        }
+    }
+    // A copy: a hook may add or remove hooks.
+    const auto hooks = draw_hooks_;
+    for (const auto& [id, hook] : hooks) {
+        hook(*this, *target);
+    }
+}
+
+int Camera::AddDrawHook(DrawHook hook) {
+    const int id = next_hook_id_++;
+    draw_hooks_.emplace_back(id, std::move(hook));
+    return id;
+}
+
+void Camera::RemoveDrawHook(int id) {
+    std::erase_if(draw_hooks_, [id](const auto& entry) { return entry.first == id; });
+}
+
 Rect Camera::pixelRect() const {
     Vector2 size = TargetSize();
     float xMin = Mathf::Clamp01(rect_.xMin()) * size.x;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/core/Color.h"
@@ -20,6 +21,8 @@
 #include "platform/core/Vector3.h"
 
 namespace engine {
+
+class RenderTexture;
 
 // The engine's clear flag values.
 enum class CameraClearFlags : int32_t { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
@@ -85,6 +88,16 @@ public:
     const Handle<Object>& targetTexture() const { return target_texture_; }
     void set_targetTexture(Handle<Object> texture) { target_texture_ = std::move(texture); }
 
+    // Renders the camera once into its target render texture: a solid-colour clear fills it
+    // with the background colour, then the draw hooks run in the order added. Nothing else is
+    // drawn headless; without a render-texture target nothing happens.
+    void Render();
+    using DrawHook = std::function<void(Camera&, RenderTexture&)>;
+    // Returns an id for RemoveDrawHook.
+    int AddDrawHook(DrawHook hook);
+    void RemoveDrawHook(int id);
+    int renderCount() const { return render_count_; }
+
     // From the transform's position and rotation (scale is ignored), into a view space whose z
     // points backwards; cameraToWorldMatrix is its inverse.
     Matrix4x4 worldToCameraMatrix() const;
@@ -130,6 +143,9 @@ private:
     bool occlusion_culling_ = true;
     float depth_ = 0.0f;
     Handle<Object> target_texture_;
+    std::vector<std::pair<int, DrawHook>> draw_hooks_;
+    int next_hook_id_ = 1;
+    int render_count_ = 0;
 };
 
 }  // namespace engine

@@ -1,11 +1,15 @@
-// A texture that cameras draw into: its size, depth-buffer bits and colour format. No pixels are
-// kept (nothing is drawn on this platform). A texture is created when it is made; Release frees
+// A texture that cameras draw into: its size, depth-buffer bits, colour format and colour buffer
+// (what a camera's clear and draw hooks leave; nothing else draws on this platform). A texture
+// is created when it is made; Release frees
 // its (notional) storage and Create makes it again. A lost graphics device releases every live
 // render texture (LoseDevice, which tests call).
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
+#include "platform/core/Color32.h"
 #include "platform/core/Object.h"
 
 namespace engine {
@@ -26,6 +30,11 @@ public:
     // Bits of the depth buffer: 0 for none.
     int32_t depth() const { return depth_; }
     RenderTextureFormat format() const { return format_; }
+
+    // The colour buffer, row 0 at the bottom, width x height texels: what a camera rendering
+    // into the texture leaves there (its clear and its draw hooks). Transparent black at first.
+    std::span<Color32> pixels();
+    std::span<const Color32> pixels() const;
 
     bool IsCreated() const { return created_; }
     void Release() { created_ = false; }
@@ -63,6 +72,7 @@ private:
     int32_t depth_ = 0;
     RenderTextureFormat format_ = RenderTextureFormat::ARGB32;
     bool created_ = true;
+    mutable std::vector<Color32> pixels_;  // made on first use
     LiveEntry live_{this};
 };
 

@@ -87,6 +87,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"engine.Texture2D.New(4, 2).width", "4"},
         Case{"engine.Texture2D.New(4, 2, false).isReadable", "false"},
         Case{"engine.Texture2D.New(-1, 2)", "Texture size -1x2 is not valid", true},
+        Case{"engine.Texture2D.New(4, 2, engine.TextureFormat.RGB24, false).format:ToInt()",
+             "3"},
+        Case{"engine.TextureFormat.ASTC_4x4:ToInt()", "48"},
+        Case{"engine.Texture2D.New(8, 3, engine.TextureFormat.ARGB32, true).mipmapCount", "4"},
+        Case{"engine.Texture2D.New(0, 3, engine.TextureFormat.ARGB32, false)",
+             "Texture size 0x3 is not valid: width and height must be at least 1", true},
         Case{"engine.Sprite.Create(engine.Texture2D.New(4, 4), engine.Rect.New(1, 1, 2, 2), "
              "Vector2(0.5, 0.5), 50).pixelsPerUnit",
              "50"},

@@ -19,6 +19,7 @@ using Register = void (*)(engine::LuaState&);
 const Register kEngineTable[] = {
     &engine_TextureWrap::Register,
     &engine_Texture2DWrap::Register,
+    &engine_TextureFormatWrap::Register,
     &engine_SpriteWrap::Register,
     &engine_TextAssetWrap::Register,
     &engine_ShaderWrap::Register,

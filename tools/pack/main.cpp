@@ -3,12 +3,14 @@
 //   bundle --manifest OUT BUNDLE...                 writes the manifest bundle "dependencies"
 //   scripts, config                                 see ScriptPackCommands.h
 //   hashlist, version, cdn                          see ContentCommands.h
+//   movie                                           see MovieCommand.h
 #include <CLI/CLI.hpp>
 
 #include <iostream>
 
 #include "platform/assets/BundlePacker.h"
 #include "tools/pack/ContentCommands.h"
+#include "tools/pack/MovieCommand.h"
 #include "tools/pack/ScriptPackCommands.h"
 
 namespace {
@@ -62,6 +64,7 @@ int main(int argc, char** argv) {
 
     const auto scriptCommands = pack::AddScriptPackCommands(app);
     const auto contentCommands = pack::AddContentCommands(app);
+    const auto movieCommand = pack::AddMovieCommand(app);
 
     CLI11_PARSE(app, argc, argv);
     try {
@@ -69,6 +72,9 @@ int main(int argc, char** argv) {
             return code;
         }
         if (const int code = contentCommands.Run(); code >= 0) {
+            return code;
+        }
+        if (const int code = movieCommand.Run(); code >= 0) {
             return code;
         }
         if (bundle->parsed()) {

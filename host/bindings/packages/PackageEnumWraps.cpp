@@ -81,11 +81,15 @@ void middleware_media_MovieStatusWrap::Register(engine::LuaState& state) {
     using middleware::media::MovieStatus;
     Enum<MovieStatus>(state, "MovieStatus")
         .Value<MovieStatus::Stop>("Stop")
+        .Value<MovieStatus::DecodingHeader>("DecodingHeader")
+        .Value<MovieStatus::WaitingPrep>("WaitingPrep")
         .Value<MovieStatus::Prep>("Prep")
         .Value<MovieStatus::Ready>("Ready")
         .Value<MovieStatus::Playing>("Playing")
         .Value<MovieStatus::PlayEnd>("PlayEnd")
         .Value<MovieStatus::Error>("Error")
+        .Value<MovieStatus::StopProcessing>("StopProcessing")
+        .Value<MovieStatus::ReadyForRendering>("ReadyForRendering")
         .End();
 }
 

@@ -13,6 +13,9 @@ struct engine_TextureWrap {
 struct engine_Texture2DWrap {
     static void Register(engine::LuaState& state);
 };
+struct engine_TextureFormatWrap {
+    static void Register(engine::LuaState& state);
+};
 struct engine_SpriteWrap {
     static void Register(engine::LuaState& state);
 };

@@ -1,5 +1,7 @@
-//  Only identity and the destroyed test so far; the code that drives it completes this class.
+// What the movie player knows of its movie once the header is read.
 #pragma once
+
+#include <cstdint>
 
 #include "platform/core/Object.h"
 
@@ -8,6 +10,12 @@ namespace middleware::media {
 class MovieInfo : public engine::Object {
 public:
     using engine::Object::Object;
+
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t totalFrames = 0;
+    uint32_t framerateN = 0;
+    uint32_t framerateD = 0;
 };
 
 }  // namespace middleware::media

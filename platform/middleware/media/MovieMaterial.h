@@ -1,13 +1,14 @@
-//  Only identity and the destroyed test so far; the code that drives it completes this class.
+// The movie-material component: the renderer form of the movie component under its own type name,
+// played and stopped by animation events and controls.
 #pragma once
 
-#include "platform/core/Object.h"
+#include "platform/middleware/media/MovieController.h"
 
 namespace middleware::media {
 
-class MovieMaterial : public engine::Object {
+class MovieMaterial : public MovieController {
 public:
-    using engine::Object::Object;
+    static constexpr const char* kTypeName = "MovieMaterial";
 };
 
 }  // namespace middleware::media
