@@ -34,6 +34,7 @@ void SkeletonAnimation::Initialize(bool overwrite) {
     if (valid()) {
         state_ = std::make_shared<AnimationState>(
             skeletonDataAsset()->GetSkeletonData());
+        LateUpdate();  // the renderer draws the setup pose from the start
     }
 }
 
@@ -67,8 +68,11 @@ void SkeletonAnimation::LateUpdate() {
         filter->set_mesh(meshShared());
     }
     if (auto* renderer = GetComponent<engine::MeshRenderer>()) {
-        engine::Material* first = meshMaterials().empty() ? nullptr : meshMaterials().front();
-        renderer->set_sharedMaterial(engine::HandleOf(first));
+        std::vector<engine::Handle<engine::Material>> materials;
+        for (engine::Material* material : meshMaterials()) {
+            materials.push_back(engine::HandleOf(material));
+        }
+        renderer->set_sharedMaterials(std::move(materials));
     }
 }
 

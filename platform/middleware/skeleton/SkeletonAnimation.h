@@ -1,7 +1,7 @@
 // The world-space skeleton component, drawn by the mesh renderer of its object: each frame its
 // animation state advances on the scaled frame time and poses the skeleton; after animation the
 // mesh is built and the renderer draws it with the atlas materials its slots use (each replaced
-// through the override map).
+// through the override map). Initialisation builds the setup pose's mesh at once.
 #pragma once
 
 #include <memory>
