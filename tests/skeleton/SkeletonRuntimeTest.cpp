@@ -11,6 +11,7 @@
 #include "platform/middleware/skeleton/AnimationState.h"
 #include "platform/middleware/skeleton/Skeleton.h"
 #include "platform/middleware/skeleton/SkeletonFile.h"
+#include "tests/support/DocExamples.h"
 
 namespace sk = middleware::skeleton;
 
@@ -38,6 +39,17 @@ TEST(SkeletonFileTest, TheHandWrittenFileLoads) {
     EXPECT_EQ(data->FindAnimation("nope"), nullptr);
     EXPECT_EQ(data->defaultSkin(), data->FindSkin("default"));
     EXPECT_NE(data->FindSkin("gold"), nullptr);
+}
+
+TEST(SkeletonFileTest, TheDocumentedExampleIsTheTestsFile) {
+    const auto blocks = test_support::FencedBlocks(
+        std::string(GAMEHOST_SOURCE_DIR) + "/docs/skeleton.md", "json", "The skeleton file");
+    ASSERT_EQ(blocks.size(), 1u);
+    auto documented = sk::ReadSkeletonFile(Bytes(blocks[0]), "docs/skeleton.md");
+    auto hero = Hero();
+    EXPECT_EQ(documented->version, hero->version);
+    EXPECT_EQ(documented->bones.size(), hero->bones.size());
+    EXPECT_EQ(documented->animations.size(), hero->animations.size());
 }
 
 // Each bad file fails with the field named, and no data comes out of it.

@@ -78,8 +78,9 @@ public:
 
     // The replacement of the renderer's shared material, or that material itself.
     engine::Material* Material();
-    void set_Material(engine::Handle<engine::Material> material) {
-        assigned_material_ = std::move(material);
+    // Kept; it changes nothing that Material reads.
+    void set_Material(engine::Material* material) {
+        assigned_material_ = engine::HandleOf(material);
     }
     bool autoCalcComplex() const { return auto_calc_complex_; }
     void set_autoCalcComplex(bool value) { auto_calc_complex_ = value; }
