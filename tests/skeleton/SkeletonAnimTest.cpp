@@ -124,9 +124,8 @@ TEST(BlinkLoopCountTest, TruncatesTowardZeroInsideTheRangeAndMapsTheRest) {
         float duration, period;
         int32_t loops;
     } cases[] = {
-        {1.0f, 0.3f, 3},   {1.0f, 0.0f, INT32_MIN}, {0.0f, 0.0f, 0},
-        {-1.0f, 0.0f, INT32_MIN}, {-3.7f, 1.0f, -3}, {5e9f, 1.0f, INT32_MIN},
-        {2.0f, 1.0f, 2},
+        {1.0f, 0.3f, 3},   {1.0f, 0.0f, INT32_MIN}, {0.0f, 0.0f, 0}, {-1.0f, 0.0f, INT32_MIN},
+        {-3.7f, 1.0f, -3}, {5e9f, 1.0f, INT32_MIN}, {2.0f, 1.0f, 2},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(BlinkLoopCount(c.duration, c.period), c.loops) << c.duration << "/" << c.period;

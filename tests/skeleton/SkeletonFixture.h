@@ -60,8 +60,8 @@ protected:
             made.push_back(std::make_shared<middleware::skeleton::AtlasAsset>(
                 "atlas" + std::to_string(i), atlases[i]));
         }
-        return std::make_shared<middleware::skeleton::SkeletonDataAsset>("hero", HeroFile(),
-                                                                         made, "hero.json");
+        return std::make_shared<middleware::skeleton::SkeletonDataAsset>("hero", HeroFile(), made,
+                                                                         "hero.json");
     }
     std::shared_ptr<middleware::skeleton::SkeletonDataAsset> Hero() {
         return Asset({{body}, {gold}});

@@ -53,8 +53,7 @@ std::shared_ptr<engine::SceneObject> SkeletonAnim::AnimChar(
 
 engine::Transform* SkeletonAnim::AddFollower(const std::string& boneName, engine::Transform* model,
                                              engine::Transform* child) {
-    return skeleton_followers::AddFollower(skeleton_followers::Kind::World, boneName, model,
-                                           child);
+    return skeleton_followers::AddFollower(skeleton_followers::Kind::World, boneName, model, child);
 }
 
 engine::Transform* SkeletonAnim::DelFollower(const std::string& boneName, engine::Transform* model,
@@ -236,7 +235,8 @@ void SkeletonAnim::SetAction(const std::string& animName, int32_t layer, bool lo
     }
 }
 
-void SkeletonAnim::OnEvent(std::shared_ptr<sk::TrackEntry>, std::shared_ptr<sk::SkeletonEvent> event) {
+void SkeletonAnim::OnEvent(std::shared_ptr<sk::TrackEntry>,
+                           std::shared_ptr<sk::SkeletonEvent> event) {
     if (actionCB && event) {
         actionCB.Invoke(event->name());
     }
@@ -287,7 +287,8 @@ void SkeletonAnim::SwitchShader(const std::string& name, const engine::Color& co
     ShiftShader(std::move(shader), colour);
 }
 
-void SkeletonAnim::ShiftShader(std::shared_ptr<engine::Shader> shader, const engine::Color& colour) {
+void SkeletonAnim::ShiftShader(std::shared_ptr<engine::Shader> shader,
+                               const engine::Color& colour) {
     sk::SkeletonAnimation* animation = skeleton_animation_.get();
     AtlasMaterials([&](const std::shared_ptr<engine::Material>& atlas) {
         auto material = std::make_shared<engine::Material>(shader);

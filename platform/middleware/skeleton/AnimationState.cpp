@@ -154,14 +154,15 @@ void AnimationState::Apply(Skeleton& skeleton) const {
             }
             Bone& bone = *skeleton.bones()[static_cast<size_t>(timeline.bone)];
             if (!timeline.rotate.empty()) {
-                bone.rotation = bone.data().rotation +
-                                Sample(timeline.rotate, time, [](const RotateKey& k) { return k.angle; });
+                bone.rotation =
+                    bone.data().rotation +
+                    Sample(timeline.rotate, time, [](const RotateKey& k) { return k.angle; });
             }
             if (!timeline.translate.empty()) {
-                bone.x = bone.data().x +
-                         Sample(timeline.translate, time, [](const TranslateKey& k) { return k.x; });
-                bone.y = bone.data().y +
-                         Sample(timeline.translate, time, [](const TranslateKey& k) { return k.y; });
+                bone.x = bone.data().x + Sample(timeline.translate, time,
+                                                [](const TranslateKey& k) { return k.x; });
+                bone.y = bone.data().y + Sample(timeline.translate, time,
+                                                [](const TranslateKey& k) { return k.y; });
             }
         }
     }

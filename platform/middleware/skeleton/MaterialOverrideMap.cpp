@@ -32,9 +32,10 @@ void MaterialOverrideMap::Set(std::shared_ptr<engine::Material> original,
 }
 
 void MaterialOverrideMap::Remove(const engine::Material* original) {
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                  [&](const Entry& entry) { return entry.first.get() == original; }),
-                   entries_.end());
+    entries_.erase(
+        std::remove_if(entries_.begin(), entries_.end(),
+                       [&](const Entry& entry) { return entry.first.get() == original; }),
+        entries_.end());
 }
 
 engine::Material* MaterialOverrideMap::Resolve(engine::Material* original) const {

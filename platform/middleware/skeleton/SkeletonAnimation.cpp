@@ -32,8 +32,7 @@ void SkeletonAnimation::Initialize(bool overwrite) {
     }
     SkeletonRenderer::Initialize(overwrite);
     if (valid()) {
-        state_ = std::make_shared<AnimationState>(
-            skeletonDataAsset()->GetSkeletonData());
+        state_ = std::make_shared<AnimationState>(skeletonDataAsset()->GetSkeletonData());
         LateUpdate();  // the renderer draws the setup pose from the start
     }
 }

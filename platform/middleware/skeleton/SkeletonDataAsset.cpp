@@ -28,10 +28,9 @@ std::vector<std::shared_ptr<T>> Siblings(engine::AssetSource& source, const char
             sibling = std::dynamic_pointer_cast<T>(source.sibling(name.get<std::string>(), type));
         }
         if (!sibling) {
-            throw engine::AssetFormatError(source.what + ": \"" + key + "\" names \"" +
-                                           name.get<std::string>() +
-                                           "\", which the bundle does not hold as " +
-                                           std::string(type.name));
+            throw engine::AssetFormatError(
+                source.what + ": \"" + key + "\" names \"" + name.get<std::string>() +
+                "\", which the bundle does not hold as " + std::string(type.name));
         }
         result.push_back(std::move(sibling));
     }

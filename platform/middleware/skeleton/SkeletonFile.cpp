@@ -226,8 +226,8 @@ float KeyTime(const Reader& r, const json& key, const std::string& path, float d
     return time;
 }
 
-BoneTimeline ReadTimeline(const Reader& r, const json& timeline, const std::string& path,
-                          int bone, float duration) {
+BoneTimeline ReadTimeline(const Reader& r, const json& timeline, const std::string& path, int bone,
+                          float duration) {
     r.RequireObject(timeline, path);
     BoneTimeline result;
     result.bone = bone;
