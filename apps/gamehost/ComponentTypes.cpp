@@ -42,6 +42,9 @@
 #include "host/present/maplayer/Billboards.h"
 #include "host/present/maplayer/MapLayerCtrl.h"
 #include "host/present/renderorder/RenderOrder.h"
+#include "host/present/skeleton/SkeletonAnim.h"
+#include "host/present/skeleton/SkeletonAnimUI.h"
+#include "host/present/skeleton/SkeletonProfilerUI.h"
 #include "host/ui/controls/ExtendedControls.h"
 #include "host/ui/effects/EffectComponents.h"
 #include "host/ui/marquee/ScrollText.h"
@@ -83,6 +86,7 @@
 #include "platform/device/Input.h"
 #include "platform/middleware/ar/ArComponents.h"
 #include "platform/middleware/scrollview/ScrollPositionController.h"
+#include "platform/middleware/skeleton/SkeletonRuntime.h"
 #include "platform/middleware/tween/Tween.h"
 #include "platform/physics/MouseEvents.h"
 #include "platform/physics/Physics2D.h"
@@ -153,7 +157,11 @@ void RegisterComponentTypes() {
     guide_overlay::RegisterComponents();
     InfomationPopupView::Register();
     gadgets::RegisterComponents();
+    // The skeletal runtime's components and assets, then the skeletal characters.
+    middleware::skeleton::RegisterRuntime();
     SkeletonAnim::Register();
+    SkeletonAnimUI::Register();
+    SkeletonProfilerUI::Register();
     // The custom graphics, hit filters and world-map pointers.
     custom_graphics::RegisterComponents();
     map_pointers::RegisterComponents();

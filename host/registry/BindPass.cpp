@@ -13,12 +13,14 @@
 #include "host/bindings/net/NetWraps.h"
 #include "host/bindings/packages/MovieWraps.h"
 #include "host/bindings/packages/PackageWraps.h"
-#include "host/bindings/present/CharacterWraps.h"
+#include "host/bindings/packages/SkeletonPackageWraps.h"
 #include "host/bindings/patch/HashListMapKind.h"
 #include "host/bindings/patch/PatchWraps.h"
-#include "host/bindings/render/RenderWraps.h"
-#include "host/bindings/present/PresentWraps.h"
+#include "host/bindings/present/CharacterWraps.h"
 #include "host/bindings/present/MovieWraps.h"
+#include "host/bindings/present/PresentWraps.h"
+#include "host/bindings/present/SkeletonWraps.h"
+#include "host/bindings/render/RenderWraps.h"
 #include "host/bindings/sdk/ARWraps.h"
 #include "host/bindings/sdk/AccountSdkWraps.h"
 #include "host/bindings/sdk/CaptureWraps.h"
@@ -131,6 +133,8 @@ const BindStep kPass[] = {
     Wrap(&FMultiSpriteRenderCtrlWrap::Register),
     Wrap(&DebugMgrWrap::Register),
     Wrap(&TimerCenterWrap::Register),
+    Wrap(&SkeletonAnimWrap::Register),
+    Wrap(&SkeletonAnimUIWrap::Register),
     Wrap(&LuaHelperWrap::Register),
     Wrap(&TimeUtilWrap::Register),
     Wrap(&UIUtilWrap::Register),
@@ -490,9 +494,10 @@ const BindStep kPass[] = {
 
     Open("middleware"),
     Open("skeleton"),
-    Wrap(&StubWrap<"SkeletonRenderer", sk::SkeletonRenderer, Object>::Register),
-    Wrap(&StubWrap<"SkeletonAnimation", sk::SkeletonAnimation, Object>::Register),
-    Wrap(&StubWrap<"SkeletonGraphic", sk::SkeletonGraphic, Object>::Register),
+    Wrap(&middleware_skeleton_SkeletonDataAssetWrap::Register),
+    Wrap(&middleware_skeleton_SkeletonRendererWrap::Register),
+    Wrap(&middleware_skeleton_SkeletonAnimationWrap::Register),
+    Wrap(&middleware_skeleton_SkeletonGraphicWrap::Register),
     Wrap(&StubWrap<"SkeletonRendererInstruction", sk::SkeletonRendererInstruction, Object>::Register),
     Wrap(&StubWrap<"MeshGeneratorBuffers", sk::MeshGeneratorBuffers>::Register),
     Wrap(&StubWrap<"TrackEntry", sk::TrackEntry, Object>::Register),

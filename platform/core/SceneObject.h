@@ -67,6 +67,11 @@ public:
     void set_tag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
 
+    // Editor-facing flags (HideFlags); nothing here hides anything, the value is kept.
+    enum HideFlags : int { kHideNone = 0, kHideInHierarchy = 1 };
+    int hideFlags() const { return hide_flags_; }
+    void set_hideFlags(int flags) { hide_flags_ = flags; }
+
     // Adds a component of type T (a Transform type replaces the current transform).
     template <class T>
     T* AddComponent();
@@ -122,6 +127,7 @@ private:
     SceneObject* parent_raw_ = nullptr;
     std::weak_ptr<Scene> scene_;  // set on roots and children of live trees
     std::string tag_ = "Untagged";
+    int hide_flags_ = kHideNone;
     int layer_ = 0;
     bool active_self_ = true;
     bool active_in_hierarchy_ = false;

@@ -154,6 +154,46 @@ TEST_F(TweenTest, FreedTargetEndsItsTweenSilently) {
     EXPECT_EQ(Tween::count(), 0u);
 }
 
+TEST_F(TweenTest, ColourTweenPingPongsEveryComponentAndIdsCancelOneTween) {
+    std::vector<engine::Color> colors;
+    auto tween = Tween::Color(*target_, engine::Color(0, 0, 0, 0), engine::Color(1, 0.5f, 0, 1), 1.0f);
+    tween->SetLoopPingPong(1).SetOnUpdateColor(TweenDescriptor::ColorCallback::FromFunctor(
+        [&](engine::Color color) { colors.push_back(color); }));
+    auto other = Tween::Value(*target_, 0.0f, 1.0f, 10.0f);
+    EXPECT_NE(tween->id(), other->id());
+    for (int frame = 0; frame < 4; ++frame) {
+        engine::FrameLoop::Step(0.25f);
+    }
+    ASSERT_EQ(colors.size(), 4u);
+    EXPECT_FLOAT_EQ(colors[1].g, 0.25f);
+    EXPECT_FLOAT_EQ(colors[3].r, 1.0f);
+    EXPECT_FLOAT_EQ(colors[3].a, 1.0f);
+    EXPECT_TRUE(Tween::IsTweening(tween->id()));
+    Tween::Cancel(tween->id());
+    EXPECT_FALSE(Tween::IsTweening(tween->id()));
+    EXPECT_TRUE(Tween::IsTweening(other->id()));
+    EXPECT_TRUE(Tween::IsTweening(*target_));
+    engine::FrameLoop::Step(0.25f);
+    EXPECT_EQ(colors.size(), 4u);
+}
+
+// Its completion may start the next one at once: the ending tween is no longer running there,
+// whether it ran out or was cancelled with its completion.
+TEST_F(TweenTest, ATweenNoLongerRunsDuringItsOwnCompletion) {
+    std::vector<bool> running;
+    uint64_t id = 0;
+    auto complete = TweenDescriptor::CompleteCallback::FromFunctor([&] {
+        running.push_back(Tween::IsTweening(id));
+        running.push_back(Tween::IsTweening(*target_));
+    });
+    id = Tween::Value(*target_, 0.0f, 1.0f, 0.25f)->SetOnComplete(complete).id();
+    engine::FrameLoop::Step(0.25f);
+    engine::FrameLoop::Step(0.25f);
+    id = Tween::Value(*target_, 0.0f, 1.0f, 5.0f)->SetOnComplete(complete).id();
+    Tween::Cancel(id, true);
+    EXPECT_EQ(running, (std::vector<bool>{false, false, false, false}));
+}
+
 TEST_F(TweenTest, TargetWithoutSharedOwnerIsRefused) {
     engine::Object loose("loose");
     EXPECT_THROW(Tween::Value(loose, 0.0f, 1.0f, 1.0f), engine::ArgumentError);

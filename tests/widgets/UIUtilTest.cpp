@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/present/SkeletonAnim.h"
+#include "host/present/skeleton/SkeletonAnim.h"
 #include "host/shell/resources/ResourceMgr.h"
 #include "host/ui/UIConst.h"
 #include "host/ui/marquee/ScrollText.h"

@@ -6,6 +6,7 @@
 #include "platform/assets/TextAsset.h"
 #include "platform/core/SceneObject.h"
 #include "platform/lua/LuaState.h"
+#include "platform/middleware/skeleton/SkeletonDataAsset.h"
 #include "platform/render/Texture.h"
 
 namespace bindings {
@@ -32,6 +33,7 @@ const AssetClass kAssetClasses[] = {
     Of<engine::SceneObject>(engine::asset_types::GameObject),
     Of<engine::Material>(engine::asset_types::Material),
     Of<engine::Shader>(engine::asset_types::Shader),
+    Of<middleware::skeleton::SkeletonDataAsset>(middleware::skeleton::asset_types::SkeletonData),
 };
 
 }  // namespace

@@ -80,13 +80,27 @@ void engine_RigidbodyWrap::Register(engine::LuaState& state) {
 
 // The animation state's two callback types are declared in its class, so its table publishes
 // their constructors as the registry's pass does.
+namespace {
+std::shared_ptr<middleware::skeleton::TrackEntry> SetAnimationByName(
+    middleware::skeleton::AnimationState& self, int track, std::string name, bool loop) {
+    return self.SetAnimation(track, name, loop);
+}
+}  // namespace
+
 void middleware_skeleton_AnimationStateWrap::Register(engine::LuaState& state) {
-    Class<middleware::skeleton::AnimationState, engine::Object>(state, "AnimationState")
+    using S = middleware::skeleton::AnimationState;
+    Class<S, engine::Object>(state, "AnimationState")
+        .Function<SelfFn<&SetAnimationByName>>("SetAnimation")
+        .Function<Fn<&S::GetCurrent>>("GetCurrent")
+        .Function<Fn<&S::ClearTrack>>("ClearTrack")
+        .Function<Fn<&S::ClearTracks>>("ClearTracks")
+        .Function<Fn<&S::Update>>("Update")
         .Eq()
         .ToString()
         .CallbackConstructor<callbacks::middleware_skeleton_AnimationState_TrackEntryDelegate>(
             "TrackEntryDelegate")
         .CallbackConstructor<callbacks::middleware_skeleton_AnimationState_TrackEntryEventDelegate>(
             "TrackEntryEventDelegate")
+        .Field<&S::timeScale>("timeScale")
         .End();
 }

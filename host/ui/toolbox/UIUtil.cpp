@@ -1,6 +1,6 @@
 #include "host/ui/toolbox/UIUtil.h"
 
-#include "host/present/SkeletonAnim.h"
+#include "host/present/skeleton/SkeletonAnim.h"
 #include "host/shell/resources/ResourceMgr.h"
 #include "host/shell/utilities/ComponentUtility.h"
 #include "host/ui/marquee/ScrollText.h"

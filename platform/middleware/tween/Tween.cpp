@@ -1,12 +1,11 @@
 #include "platform/middleware/tween/Tween.h"
 
 #include <algorithm>
-#include <exception>
+#include <functional>
 #include <vector>
 
 #include "platform/core/Errors.h"
 #include "platform/core/FrameLoop.h"
-#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
 namespace middleware::tween {
@@ -35,17 +34,6 @@ void Remove(const TweenDescriptor* tween) {
                list.end());
 }
 
-// A failing callback is the caller's fault, not the library's: it is logged and the other
-// tweens of the frame still move.
-template <class F>
-void Guarded(F&& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        engine::Log::Exception(error);
-    }
-}
-
 }  // namespace
 
 std::shared_ptr<TweenDescriptor> Tween::Value(const engine::Object& target, float from, float to,
@@ -60,25 +48,49 @@ std::shared_ptr<TweenDescriptor> Tween::Value(const engine::Object& target, floa
     return tween;
 }
 
-void Tween::Cancel(const engine::Object& target, bool callOnComplete) {
+std::shared_ptr<TweenDescriptor> Tween::Color(const engine::Object& target,
+                                              const engine::Color& from, const engine::Color& to,
+                                              float duration) {
+    auto tween = Value(target, 0.0f, 1.0f, duration);
+    tween->color_from_ = from;
+    tween->color_to_ = to;
+    return tween;
+}
+
+// They stop counting as running before any completion runs.
+void Tween::CancelWhere(const std::function<bool(const TweenDescriptor&)>& match,
+                        bool callOnComplete) {
     std::vector<std::shared_ptr<TweenDescriptor>> cancelled;
     for (const auto& tween : State().tweens) {
-        if (tween->target_ == &target) {
-            tween->running_ = false;
+        if (match(*tween)) {
             cancelled.push_back(tween);
         }
     }
     for (const auto& tween : cancelled) {
+        tween->running_ = false;
         Remove(tween.get());
     }
     if (!callOnComplete) {
         return;
     }
     for (const auto& tween : cancelled) {
-        if (tween->on_complete_) {
-            Guarded([&] { tween->on_complete_.Invoke(); });
-        }
+        tween->Complete();
     }
+}
+
+void Tween::Cancel(const engine::Object& target, bool callOnComplete) {
+    CancelWhere([&](const TweenDescriptor& tween) { return tween.target() == &target; },
+                callOnComplete);
+}
+
+void Tween::Cancel(uint64_t id, bool callOnComplete) {
+    CancelWhere([&](const TweenDescriptor& tween) { return tween.id() == id; }, callOnComplete);
+}
+
+bool Tween::IsTweening(uint64_t id) {
+    const auto& list = State().tweens;
+    return std::any_of(list.begin(), list.end(),
+                       [&](const auto& tween) { return tween->id_ == id; });
 }
 
 bool Tween::IsTweening(const engine::Object& target) {
@@ -113,11 +125,9 @@ void Tween::Step(float dt) {
             tween->running_ = false;
             Remove(tween.get());
         }
-        if (tween->on_update_) {
-            Guarded([&] { tween->on_update_.Invoke(value); });
-        }
-        if (step == TweenDescriptor::Step::Finished && tween->on_complete_) {
-            Guarded([&] { tween->on_complete_.Invoke(); });
+        tween->Update(value);
+        if (step == TweenDescriptor::Step::Finished) {
+            tween->Complete();
         }
     }
 }

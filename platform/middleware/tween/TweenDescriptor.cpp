@@ -1,10 +1,24 @@
 #include "platform/middleware/tween/TweenDescriptor.h"
 
 #include <cmath>
+#include <exception>
+
+#include "platform/core/Log.h"
 
 namespace middleware::tween {
 
 namespace {
+
+// A failing callback is the caller's fault, not the library's.
+template <class F>
+void Guarded(F&& call) {
+    try {
+        call();
+    } catch (const std::exception& error) {
+        engine::Log::Exception(error);
+    }
+}
+
 float NonNegative(float seconds) {
     return std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f;
 }
@@ -43,6 +57,30 @@ TweenDescriptor& TweenDescriptor::SetOnUpdate(UpdateCallback callback) {
 TweenDescriptor& TweenDescriptor::SetOnComplete(CompleteCallback callback) {
     on_complete_ = std::move(callback);
     return *this;
+}
+
+TweenDescriptor& TweenDescriptor::SetOnUpdateColor(ColorCallback callback) {
+    on_color_ = std::move(callback);
+    return *this;
+}
+
+void TweenDescriptor::Update(float value) {
+    if (on_update_) {
+        Guarded([&] { on_update_.Invoke(value); });
+    }
+    if (on_color_) {
+        const engine::Color color{color_from_.r + (color_to_.r - color_from_.r) * value,
+                                  color_from_.g + (color_to_.g - color_from_.g) * value,
+                                  color_from_.b + (color_to_.b - color_from_.b) * value,
+                                  color_from_.a + (color_to_.a - color_from_.a) * value};
+        Guarded([&] { on_color_.Invoke(color); });
+    }
+}
+
+void TweenDescriptor::Complete() {
+    if (on_complete_) {
+        Guarded([&] { on_complete_.Invoke(); });
+    }
 }
 
 bool TweenDescriptor::TargetGone() const {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/core/Callback.h"
+#include "platform/core/Color.h"
 #include "platform/core/Object.h"
 #include "platform/middleware/tween/Ease.h"
 
@@ -15,6 +16,7 @@ class TweenDescriptor {
 public:
     using UpdateCallback = engine::Callback<void(float value)>;
     using CompleteCallback = engine::Callback<void()>;
+    using ColorCallback = engine::Callback<void(engine::Color value)>;
 
     TweenDescriptor(uint64_t id, const engine::Object& target, float from, float to, float duration,
                     int64_t frame);
@@ -27,6 +29,8 @@ public:
     TweenDescriptor& SetDelay(float seconds);
     TweenDescriptor& SetOnUpdate(UpdateCallback callback);
     TweenDescriptor& SetOnComplete(CompleteCallback callback);
+    // For a colour tween (Tween::Color): receives the colour of each update.
+    TweenDescriptor& SetOnUpdateColor(ColorCallback callback);
 
     uint64_t id() const { return id_; }
     const engine::Object* target() const { return target_; }
@@ -43,6 +47,9 @@ private:
     // Advances by dt seconds and reports the value to show.
     Step Advance(float dt, float& value);
     bool TargetGone() const;
+    // Raise the callbacks; a failing one is logged and the other tweens still move.
+    void Update(float value);
+    void Complete();
 
     uint64_t id_;
     const engine::Object* target_;               // identity for cancelling by target
@@ -59,6 +66,9 @@ private:
     bool running_ = true;
     UpdateCallback on_update_;
     CompleteCallback on_complete_;
+    engine::Color color_from_;  // a colour tween runs 0..1 between these
+    engine::Color color_to_;
+    ColorCallback on_color_;
 };
 
 }  // namespace middleware::tween
