@@ -64,12 +64,10 @@ Material* Renderer::InstanceAt(size_t slot) {
         if (shared == nullptr) {
             return nullptr;
         }
-        auto copy = std::make_shared<Material>(shared->shaderName(), shared->shader(),
-                                               shared->properties());
+        // The whole material: values set on the shared one (floats, colours, vectors, textures,
+        // render queue) must show in the copy as they did before it was made.
+        auto copy = std::make_shared<Material>(*shared);
         copy->set_name(shared->name() + " (Instance)");
-        copy->set_mainTexture(HandleOf(shared->mainTexture()));
-        copy->set_mainTextureScale(shared->mainTextureScale());
-        copy->set_mainTextureOffset(shared->mainTextureOffset());
         instance = Handle<Material>(std::move(copy));
     }
     return instance.get();

@@ -75,12 +75,21 @@ TEST_F(RenderObjectsTest, MaterialSlotsKeepTheSingleFormsAsTheFirstSlot) {
     EXPECT_EQ(renderer->sharedMaterial(), a.get());
     EXPECT_EQ(renderer->sharedMaterials(), (std::vector<Material*>{a.get(), b.get()}));
 
-    // Own copies per slot, made once; the shared ones are left alone.
+    // Own copies per slot, made once, of everything set on the shared material; the shared ones
+    // are left alone.
+    b->SetFloat("_Glow", 3.0f);
+    b->SetColor("_Tint", Color(0.25f, 0.5f, 0.75f, 1.0f));
+    b->SetVector("_BaseMap_ST", Vector4(2.0f, 2.0f, 0.5f, 0.0f));
+    b->set_renderQueue(3100);
     std::vector<Material*> copies = renderer->materials();
     ASSERT_EQ(copies.size(), 2u);
     EXPECT_EQ(copies[0], renderer->material());
     EXPECT_EQ(copies[0], renderer->materialInstance());
     EXPECT_EQ(copies[1]->name(), "b (Instance)");
+    EXPECT_EQ(copies[1]->GetFloat("_Glow"), 3.0f);
+    EXPECT_EQ(copies[1]->GetColor("_Tint"), Color(0.25f, 0.5f, 0.75f, 1.0f));
+    EXPECT_EQ(copies[1]->GetVector("_BaseMap_ST"), Vector4(2.0f, 2.0f, 0.5f, 0.0f));
+    EXPECT_EQ(copies[1]->renderQueue(), 3100);
     copies[1]->SetFloat("_AnimTime", 2.0f);
     EXPECT_FALSE(b->HasFloat("_AnimTime"));
     EXPECT_EQ(renderer->materials(), copies);
