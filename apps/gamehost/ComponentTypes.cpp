@@ -73,6 +73,7 @@
 #include "platform/physics/MouseEvents.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Animator.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/sprites/SpriteRenderer.h"
 #include "platform/render/Camera.h"
@@ -89,6 +90,7 @@ void RegisterComponentTypes() {
     engine::LODGroup::Register();
     engine::Light::Register();
     engine::Animator::Register();
+    engine::SkinnedMeshRenderer::Register();
     engine::ParticleSystem::Register();
     engine::RegisterSpriteRenderers();
     engine::MeshFilter::Register();
