@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/assets/ObjectTreeReader.h"
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Errors.h"
 
 namespace {
@@ -69,4 +70,8 @@ void Puppet2dTextureReplacer::LoadFields(const nlohmann::json& fields) {
     normalTexture = std::move(newNormal);
     newTextures = std::move(textures);
     ReplaceMaterial = std::move(materials);
+}
+
+void Puppet2dTextureReplacer::Register() {
+    engine::ComponentRegistry::Register<Puppet2dTextureReplacer>(kTypeName);
 }

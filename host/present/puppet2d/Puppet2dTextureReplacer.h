@@ -13,6 +13,7 @@
 class Puppet2dTextureReplacer : public engine::Component {
 public:
     static constexpr const char* kTypeName = "Puppet2dTextureReplacer";
+    static void Register();
 
     engine::Handle<middleware::model2d::Model2D> model;
     std::vector<engine::Handle<engine::Texture>> newTextures;

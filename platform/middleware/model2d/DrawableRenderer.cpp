@@ -17,6 +17,7 @@ void DrawableRenderer::LoadFields(const nlohmann::json& fields) {
         return;
     }
     fields::RequireObject(fields, kTypeName);
+    Renderer::LoadFields(fields);
     auto it = fields.find("bounds");
     if (it == fields.end()) {
         return;
@@ -34,9 +35,10 @@ void DrawableRenderer::LoadFields(const nlohmann::json& fields) {
 
 nlohmann::json DrawableRenderer::SaveFields() const {
     const engine::Vector3 size = meshBounds.size();
-    return {{"bounds",
-             {{"center", {meshBounds.center.x, meshBounds.center.y, meshBounds.center.z}},
-              {"size", {size.x, size.y, size.z}}}}};
+    nlohmann::json out = Renderer::SaveFields();
+    out["bounds"] = {{"center", {meshBounds.center.x, meshBounds.center.y, meshBounds.center.z}},
+                     {"size", {size.x, size.y, size.z}}};
+    return out;
 }
 
 }  // namespace middleware::model2d

@@ -17,8 +17,10 @@ public:
     engine::Bounds meshBounds;
 
     std::string drawableName() const;
+    // The world box around the mesh bounds under the object's transform.
+    engine::Bounds bounds() const override { return WorldBoundsOf(meshBounds); }
 
-    // Fields: bounds {"center": [x, y, z], "size": [x, y, z]} (finite numbers, size not
+    // The renderer's own fields, and: bounds {"center": [x, y, z], "size": [x, y, z]} (finite numbers, size not
     // negative), optional. Throws ArgumentError.
     void LoadFields(const nlohmann::json& fields) override;
     nlohmann::json SaveFields() const override;
