@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "WavFixture.h"
+#include "tests/support/DocExamples.h"
 #include "platform/core/Errors.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Runtime.h"
@@ -261,6 +262,31 @@ TEST_F(SoundMiddlewareTest, LipSyncAnalyzerRecordsItsBlocks) {
     EXPECT_EQ(lips->blocksReceived(), 1);
     EXPECT_EQ(lips->lastBlockAddress(), block.GetUnsafePtr());
     block.Dispose();
+}
+
+}  // namespace
+}  // namespace sound_test
+
+namespace sound_test {
+namespace {
+
+// The sound-source entry of docs/model2d.md loads, its clip path pointed at a fixture.
+TEST_F(SoundMiddlewareTest, DocsSourceExampleLoads) {
+    auto blocks = test_support::FencedBlocks(GAMEHOST_SOURCE_DIR "/docs/model2d.md",
+                                             "json example=sound-source");
+    ASSERT_EQ(blocks.size(), 1u);
+    auto entry = nlohmann::json::parse(blocks[0]);
+    ASSERT_EQ(entry["type"], "SoundSource");
+    const std::string path = folder.File("hello.wav");
+    WriteWav(path, Sine({0.5f}, 440, 48000, 0.1f), 1, 48000);
+    entry["fields"]["clip"] = path;
+    objects.push_back(engine::SceneObject::Create("voice"));
+    auto* source = dynamic_cast<SoundSource*>(objects.back()->AddComponent("SoundSource"));
+    ASSERT_NE(source, nullptr);
+    source->LoadFields(entry["fields"]);
+    ASSERT_NE(source->player(), nullptr);
+    EXPECT_EQ(source->clip()->frames(), 4800);
+    EXPECT_EQ(source->SaveFields()["clip"], path);
 }
 
 }  // namespace
