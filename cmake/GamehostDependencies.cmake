@@ -49,3 +49,5 @@ find_package(OpenEXR CONFIG REQUIRED)
 # meshoptimizer's quantisers are the oracle of the compressed vertex stream's tests and benchmarks
 # (header functions only; no host library links it).
 find_package(meshoptimizer CONFIG REQUIRED)
+# platform/middleware/media: WAV clips of the sound sources (libsndfile).
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)

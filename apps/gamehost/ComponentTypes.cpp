@@ -45,6 +45,12 @@
 #include "host/present/skeleton/SkeletonAnim.h"
 #include "host/present/skeleton/SkeletonAnimUI.h"
 #include "host/present/skeleton/SkeletonProfilerUI.h"
+#include "host/present/puppet2d/Puppet2dChar.h"
+#include "host/present/puppet2d/Puppet2dLightPosSetter.h"
+#include "host/present/puppet2d/Puppet2dTextureReplacer.h"
+#include "host/present/voice/LipSyncVoiceSource.h"
+#include "host/present/voice/Puppet2dVoiceMouthInput.h"
+#include "host/present/voice/VoiceWaveAnalyzer.h"
 #include "host/ui/controls/ExtendedControls.h"
 #include "host/ui/effects/EffectComponents.h"
 #include "host/ui/marquee/ScrollText.h"
@@ -85,6 +91,8 @@
 #include "platform/device/DeviceProfile.h"
 #include "platform/device/Input.h"
 #include "platform/middleware/ar/ArComponents.h"
+#include "platform/middleware/media/SoundComponents.h"
+#include "platform/middleware/model2d/Model2DComponents.h"
 #include "platform/middleware/scrollview/ScrollPositionController.h"
 #include "platform/middleware/skeleton/SkeletonRuntime.h"
 #include "platform/middleware/tween/Tween.h"
@@ -120,6 +128,8 @@ void RegisterComponentTypes() {
     engine::UiToolkit::RegisterComponents();
     engine::Physics2D::RegisterComponents();
     middleware::ar::RegisterComponents();
+    middleware::model2d::RegisterComponents();
+    middleware::media::RegisterSoundComponents();
     // Host
     engine::ComponentRegistry::Register<AsyncUtil>("AsyncUtil");
     engine::ComponentRegistry::Register<PathMgr>("PathMgr");
@@ -209,6 +219,13 @@ void RegisterComponentTypes() {
     engine::ComponentRegistry::Register<ARChecker>(ARChecker::kTypeName);
     engine::ComponentRegistry::Register<OSSStarter>(OSSStarter::kTypeName);
     engine::ComponentRegistry::Register<ARHelper>(ARHelper::kTypeName);
+    // The deformable 2D characters and their voices, placed by bundle scenes and templates.
+    Puppet2dChar::Register();
+    Puppet2dLightPosSetter::Register();
+    Puppet2dTextureReplacer::Register();
+    VoiceWaveAnalyzer::Register();
+    LipSyncVoiceSource::Register();
+    middleware::model2d::MouthMovement::Puppet2dVoiceMouthInput::Register();
     // Placed by bundle scenes for the toon-shaded characters.
     KVRS::Rendering::CharacterLight::Register();
     // Placed by bundle scenes: the baked-lighting sets, the lightmap mixer's data, tiled floors

@@ -21,6 +21,7 @@
 #include "host/bindings/present/PresentWraps.h"
 #include "host/bindings/present/SkeletonWraps.h"
 #include "host/bindings/render/RenderWraps.h"
+#include "host/bindings/present/Puppet2dWraps.h"
 #include "host/bindings/sdk/ARWraps.h"
 #include "host/bindings/sdk/AccountSdkWraps.h"
 #include "host/bindings/sdk/CaptureWraps.h"
@@ -160,6 +161,7 @@ const BindStep kPass[] = {
     Wrap(&CircleListWrap::Register),
     Wrap(&DrawPolygonWrap::Register),
     Wrap(&FileToolWrap::Register),
+    Wrap(&Puppet2dCharWrap::Register),
     Wrap(&ButtonExtendWrap::Register),
     Wrap(&ButtonEventExtendWrap::Register),
     Wrap(&UIGrayScaleWrap::Register),
@@ -210,6 +212,7 @@ const BindStep kPass[] = {
     Wrap(&ConnectionWrap::Register),
     Wrap(&PackStreamWrap::Register),
     Wrap(&PacketWrap::Register),
+    Wrap(&VoiceWaveAnalyzerWrap::Register),
     Wrap(&SceneOpMgrWrap::Register),
     Wrap(&Tex2DExtensionWrap::Register),
     Wrap(&DevicePerformanceUtilWrap::Register),
@@ -541,6 +544,8 @@ const BindStep kPass[] = {
     Wrap(&StubWrap<"SequenceEventInfo", md::SequenceEventInfo>::Register),
     Wrap(&StubWrap<"CueLinkInfo", md::CueLinkInfo>::Register),
     Wrap(&StubWrap<"MovieEventPoint", md::MovieEventPoint>::Register),
+    Wrap(&middleware_media_SoundSourceWrap::Register),
+    Wrap(&middleware_media_OutputAnalyzerWrap::Register),
     Open("SoundLibrary"),
     Ctor("CueLinkCallback", &C::middleware_media_SoundLibrary_CueLinkCallback),
     Close(),
@@ -568,10 +573,17 @@ const BindStep kPass[] = {
     Close(),
     Close(),  // media
     Open("model2d"),
-    Wrap(&StubWrap<"Model2D", middleware::model2d::Model2D, Object>::Register),
+    Wrap(&middleware_model2d_Model2DWrap::Register),
     Wrap(&StubWrap<"DynamicDrawableData", middleware::model2d::DynamicDrawableData>::Register),
+    Wrap(&middleware_model2d_ParameterBlendModeWrap::Register),
+    Wrap(&middleware_model2d_Model2DParameterWrap::Register),
+    Wrap(&middleware_model2d_LookParameterWrap::Register),
+    Wrap(&middleware_model2d_MouthControllerWrap::Register),
     Open("Model2D"),
     Ctor("DynamicDrawableDataHandler", &C::middleware_model2d_Model2D_DynamicDrawableDataHandler),
+    Close(),
+    Open("MouthMovement"),
+    Wrap(&middleware_model2d_MouthMovement_Puppet2dVoiceMouthInputWrap::Register),
     Close(),
     Close(),  // model2d
     Open("btree"),
@@ -701,6 +713,7 @@ const BindStep kPass[] = {
     Wrap(&CollectionWrap<gen::List<std::vector<std::string>>, "List_strings">::Register),
     Wrap(&CollectionWrap<gen::List<std::shared_ptr<cr::DownloadMgr>>, "List_DramSel_CarvoskRuntime_DownloadMgr">::Register),
     Wrap(&CollectionWrap<gen::Dictionary<std::string, std::vector<std::string>>, "Dictionary_string_strings">::Register),
+    Wrap(&CollectionWrap<gen::Dictionary<std::string, std::vector<float>>, "Dictionary_string_floats">::Register),
     Wrap(&CollectionWrap<gen::Dictionary<std::string, std::shared_ptr<dt::DownloadListInfo>>, "Dictionary_string_Velmorant_DownloadTool_DownloadListInfo">::Register),
     Wrap(&CollectionWrap<gen::HashSet<std::string>, "HashSet_string">::Register),
     Wrap(&CollectionWrap<gen::List<engine::Handle<engine::RectTransform>>, "List_engine_RectTransform">::Register),

@@ -74,12 +74,12 @@ protected:
 private:
     Material* InstanceAt(size_t slot);
 
+    bool visible_ = false;
     std::vector<Handle<Material>> shared_materials_;
     std::vector<Handle<Material>> material_instances_;  // same length as shared_materials_
     int32_t sorting_order_ = 0;
     ShadowCastingMode shadow_casting_ = ShadowCastingMode::On;
     bool receive_shadows_ = true;
-    bool visible_ = false;
 };
 
 // True when the object is of type T itself, not of a type derived from it.
