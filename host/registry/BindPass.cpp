@@ -43,7 +43,7 @@
 #include "host/ui/gadgets/PicHolder.h"
 #include "platform/core/Animation.h"
 #include "platform/core/Collections.h"
-#include "platform/core/PlayableDirector.h"
+#include "platform/middleware/timeline/PlayableDirector.h"
 #include "platform/core/Version.h"
 #include "platform/lua/LuaCollectionBinding.h"
 #include "platform/middleware/btree/BehaviourTree.h"
@@ -66,11 +66,13 @@
 #include "platform/middleware/skeleton/SkeletonRenderer.h"
 #include "platform/middleware/skeleton/SkeletonRendererInstruction.h"
 #include "platform/middleware/skeleton/TrackEntry.h"
+#include "platform/middleware/timeline/Marker.h"
 #include "platform/middleware/tween/Tween.h"
 #include "platform/middleware/tween/TweenDescriptor.h"
 #include "platform/middleware/tween/TweenEvent.h"
 #include "platform/middleware/vcam/CameraComponent.h"
 #include "platform/middleware/vcam/FreeLookCamera.h"
+#include "platform/middleware/vcam/SmoothPath.h"
 #include "platform/middleware/vcam/VirtualCamera.h"
 #include "platform/middleware/vcam/VirtualCameraBase.h"
 #include "platform/physics/Colliders3D.h"
@@ -324,7 +326,7 @@ const BindStep kPass[] = {
     Wrap(&engine_Physics2DWrap::Register),
     Wrap(&engine_SocketErrorWrap::Register),
     Wrap(&engine_LogTypeWrap::Register),
-    Wrap(&StubWrap<"PlayableDirector", engine::PlayableDirector, Object>::Register),
+    Wrap(&StubWrap<"PlayableDirector", engine::PlayableDirector, engine::Component>::Register),
     Wrap(&StubWrap<"PhysicsScene", engine::PhysicsScene>::Register),
     Wrap(&StubWrap<"ContactPairHeader", engine::ContactPairHeader>::Register),
     Wrap(&StubWrap<"ModifiableContactPair", engine::ModifiableContactPair>::Register),
@@ -486,10 +488,11 @@ const BindStep kPass[] = {
     Close(),
     Close(),  // skeleton
     Open("vcam"),
-    Wrap(&StubWrap<"VirtualCameraBase", vc::VirtualCameraBase, Object>::Register),
-    Wrap(&StubWrap<"VirtualCamera", vc::VirtualCamera, Object>::Register),
+    Wrap(&StubWrap<"VirtualCameraBase", vc::VirtualCameraBase, engine::Component>::Register),
+    Wrap(&StubWrap<"VirtualCamera", vc::VirtualCamera, vc::VirtualCameraBase>::Register),
     Wrap(&StubWrap<"FreeLookCamera", vc::FreeLookCamera, Object>::Register),
     Wrap(&StubWrap<"CameraComponent", vc::CameraComponent, Object>::Register),
+    Wrap(&StubWrap<"SmoothPath", vc::SmoothPath, engine::Component>::Register),
     Open("FreeLookCamera"),
     Ctor("CreateRigDelegate", &C::middleware_vcam_FreeLookCamera_CreateRigDelegate),
     Ctor("DestroyRigDelegate", &C::middleware_vcam_FreeLookCamera_DestroyRigDelegate),
@@ -499,6 +502,9 @@ const BindStep kPass[] = {
     Ctor("DestroyPipelineDelegate", &C::middleware_vcam_VirtualCamera_DestroyPipelineDelegate),
     Close(),
     Close(),  // vcam
+    Open("timeline"),
+    Wrap(&StubWrap<"SignalEmitter", middleware::timeline::SignalEmitter, Object>::Register),
+    Close(),  // timeline
     Open("media"),
     Wrap(&middleware_media_MovieStatusWrap::Register),
     Wrap(&StubWrap<"MovieMaterial", md::MovieMaterial, Object>::Register),
