@@ -73,6 +73,7 @@
 #include "platform/physics/MouseEvents.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Animator.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/sprites/SpriteRenderer.h"
 #include "platform/render/Camera.h"
@@ -87,6 +88,7 @@ void RegisterComponentTypes() {
     engine::Camera::Register();
     engine::LODGroup::Register();
     engine::Animator::Register();
+    engine::SkinnedMeshRenderer::Register();
     engine::ParticleSystem::Register();
     engine::RegisterSpriteRenderers();
     engine::MeshFilter::Register();

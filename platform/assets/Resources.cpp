@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <unordered_map>
 
 #include "platform/assets/AssetBundle.h"
 #include "platform/assets/AssetLoaders.h"
@@ -145,10 +146,29 @@ std::shared_ptr<SceneObject> Resources::InstantiateTemplate(std::string_view pat
     return SceneObject::Instantiate(*original, parent);
 }
 
+namespace {
+
+std::unordered_map<int32_t, int>& UnloadCounts() {
+    static std::unordered_map<int32_t, int> counts;
+    return counts;
+}
+
+}  // namespace
+
 void Resources::UnloadAsset(Object* asset) {
     if (asset != nullptr) {
+        ++UnloadCounts()[asset->GetInstanceID()];
         LoadedAssets::Unload(*asset);
     }
+}
+
+int Resources::UnloadCount(int32_t instanceId) {
+    auto it = UnloadCounts().find(instanceId);
+    return it != UnloadCounts().end() ? it->second : 0;
+}
+
+void Resources::ResetUnloadCounts() {
+    UnloadCounts().clear();
 }
 
 std::shared_ptr<AsyncOperation> Resources::UnloadUnusedAssets() {

@@ -4,6 +4,7 @@
 // picture), anything else text. The same object is handed out again while it lives.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -31,8 +32,11 @@ public:
     // active scene without one; null when there is no such template.
     static std::shared_ptr<SceneObject> InstantiateTemplate(std::string_view path,
                                                             Transform* parent = nullptr);
-    // Destroys one loaded asset now.
+    // Destroys one loaded asset now. Every call on an asset is counted (tests read the count).
     static void UnloadAsset(Object* asset);
+    // How many times UnloadAsset was called on the object with this instance id.
+    static int UnloadCount(int32_t instanceId);
+    static void ResetUnloadCounts();
     // The sweep of loaded objects nothing refers to any more, in a later frame.
     static std::shared_ptr<AsyncOperation> UnloadUnusedAssets();
     // Forgets the objects handed out so far (tests).

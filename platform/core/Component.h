@@ -12,6 +12,8 @@
 //   object that never went live get no calls at all.
 // - Routines stop when the component is destroyed or its object is deactivated; delayed calls
 //   keep running on an inactive object and end with the component.
+// - The animator's IK pass and the renderers' visibility changes call the handlers below; see
+//   platform/render/Animator.h and Renderer.h.
 // An exception thrown by a lifecycle call is logged and the engine carries on.
 #pragma once
 
@@ -48,6 +50,12 @@ public:
     // The object's parent changed / a child was added to or removed from it.
     virtual void OnTransformParentChanged() {}
     virtual void OnTransformChildrenChanged() {}
+    // The animator on this object runs its IK pass (once per IK layer, after its pose).
+    virtual void OnAnimatorIK(int layerIndex) { (void)layerIndex; }
+    // A renderer on this object became visible to some camera / invisible to every camera.
+    // Sent to disabled components too.
+    virtual void OnBecameVisible() {}
+    virtual void OnBecameInvisible() {}
 
     // Fields as scene and prefab files hold them; the defaults load and save nothing. LoadFields
     // gets untrusted data: it checks types and ranges and throws ArgumentError on bad input.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/core/AnimationStep.h"
 #include "platform/core/Dispatcher.h"
 #include "platform/core/EngineInternal.h"
 #include "platform/core/Log.h"
@@ -21,6 +22,8 @@ struct Initialization {};
 struct EarlyUpdate {};
 struct FixedUpdate {};
 struct Update {};
+struct PreLateUpdate {};
+struct AnimationStep {};
 struct LateUpdate {};
 struct PostLateUpdate {};
 struct DeliverLog {};
@@ -127,6 +130,11 @@ LoopSystem FrameLoop::GetDefaultLoop() {
     update.subSystems.push_back(
         LoopSystem::Of<tags::DelayedTasks>(kDelayedTasks, &RoutineScheduler::RunDelayedTasks));
     root.subSystems.push_back(std::move(update));
+
+    LoopSystem preLate = LoopSystem::Of<tags::PreLateUpdate>(kPreLateUpdate);
+    preLate.subSystems.push_back(
+        LoopSystem::Of<tags::AnimationStep>(kAnimationStep, &AnimationStep::Run));
+    root.subSystems.push_back(std::move(preLate));
 
     LoopSystem late = LoopSystem::Of<tags::LateUpdate>(kLateUpdate);
     late.subSystems.push_back(LoopSystem::Of<tags::ComponentsLateUpdate>(

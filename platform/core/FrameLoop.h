@@ -41,6 +41,8 @@ inline constexpr const char* kInitialization = "Initialization";
 inline constexpr const char* kEarlyUpdate = "EarlyUpdate";
 inline constexpr const char* kFixedUpdate = "FixedUpdate";
 inline constexpr const char* kUpdate = "Update";
+// Between Update and LateUpdate: the animation step (AnimationStep.h).
+inline constexpr const char* kPreLateUpdate = "PreLateUpdate";
 inline constexpr const char* kLateUpdate = "LateUpdate";
 inline constexpr const char* kPostLateUpdate = "PostLateUpdate";
 inline constexpr const char* kDeliverLog = "DeliverLogMessages";
@@ -50,6 +52,8 @@ inline constexpr const char* kRoutinesFixedStep = "RoutinesFixedStep";
 inline constexpr const char* kComponentsUpdate = "ComponentsUpdate";
 // Delayed calls and routines that wait for the next frame, seconds, a condition or an operation.
 inline constexpr const char* kDelayedTasks = "ScriptRunDelayedTasks";
+// Every animator's pose source, then its IK pass.
+inline constexpr const char* kAnimationStep = "AnimationStep";
 inline constexpr const char* kComponentsLateUpdate = "ComponentsLateUpdate";
 inline constexpr const char* kRoutinesEndOfFrame = "RoutinesEndOfFrame";
 inline constexpr const char* kDestroyPending = "DestroyPendingObjects";

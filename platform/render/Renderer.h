@@ -24,7 +24,14 @@ public:
     // The own copy when one was made, without making it.
     Material* materialInstance() const { return material_instance_.get(); }
 
+    // Visible to some camera. The platform sets it (tests drive it); a change calls
+    // OnBecameVisible or OnBecameInvisible on every component of the object, disabled ones
+    // included. A renderer starts invisible.
+    bool isVisible() const { return visible_; }
+    void SetVisible(bool visible);
+
 private:
+    bool visible_ = false;
     Handle<Material> shared_material_;
     Handle<Material> material_instance_;
 };

@@ -28,6 +28,17 @@ Texture2D::Texture2D(int32_t width, int32_t height, bool readable)
     pixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
 }
 
+std::shared_ptr<Texture2D> Texture2D::blackTexture() {
+    static std::shared_ptr<Texture2D> black;
+    if (!black || black->IsDestroyed()) {
+        black = std::make_shared<Texture2D>(4, 4);
+        black->set_name("BlackTexture");
+        const std::vector<Color32> texels(16, Color32(0, 0, 0, 255));
+        black->SetPixels32(texels);
+    }
+    return black;
+}
+
 void Texture2D::Replace(int32_t width, int32_t height, std::vector<Color32> texels, bool readable) {
     CheckSize(width, height);
     if (texels.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -22,6 +23,10 @@ public:
     // A texture of width x height transparent black texels; negative sizes and more than
     // 2^31 - 1 texels raise ArgumentError.
     Texture2D(int32_t width, int32_t height, bool readable = true);
+
+    // The engine's built-in black texture (4 x 4 opaque black, named "BlackTexture"): one object
+    // shared by every caller. Should something destroy it, the next call makes a new one.
+    static std::shared_ptr<Texture2D> blackTexture();
 
     int32_t width() const { return width_; }
     int32_t height() const { return height_; }

@@ -33,7 +33,7 @@ TEST_F(FrameLoopTest, DefaultLoopHasTheUpdatePhaseWithDelayedTasks) {
         EXPECT_NE(phase.type, nullptr) << phase.typeName;
     }
     EXPECT_THAT(phases, ElementsAre("Initialization", "EarlyUpdate", "FixedUpdate", "Update",
-                                    "LateUpdate", "PostLateUpdate"));
+                                    "PreLateUpdate", "LateUpdate", "PostLateUpdate"));
     const LoopSystem* update = Phase(loop, "Update");
     ASSERT_NE(update, nullptr);
     bool found = false;
