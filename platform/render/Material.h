@@ -11,6 +11,7 @@
 #include "platform/core/Color.h"
 #include "platform/core/Object.h"
 #include "platform/core/Vector2.h"
+#include "platform/core/Vector4.h"
 
 namespace engine {
 
@@ -32,6 +33,18 @@ public:
     // Registers a shader under its name, replacing one of that name; a null shader is ignored.
     static void Register(std::shared_ptr<Shader> shader);
     static void ClearRegistered();
+
+    // Values every material sees at once (the engine's shader globals), by property name; main
+    // thread only. A float or vector never set reads as 0 or (0, 0, 0, 0).
+    static void SetGlobalFloat(const std::string& name, float value);
+    static float GetGlobalFloat(const std::string& name);
+    static bool HasGlobalFloat(const std::string& name);
+    static void SetGlobalVector(const std::string& name, const Vector4& value);
+    static Vector4 GetGlobalVector(const std::string& name);
+    static bool HasGlobalVector(const std::string& name);
+    // Every global float and vector unset (tests, shut-down); the global keywords are
+    // GlobalShaderKeywords'.
+    static void ResetGlobals();
 
 private:
     nlohmann::json properties_;

@@ -14,6 +14,7 @@ void SpriteRenderer::LoadFields(const nlohmann::json& fields) {
     if (!fields.is_object()) {
         throw ArgumentError("SpriteRenderer: fields must be a JSON object");
     }
+    Renderer::LoadFields(fields);
     auto it = fields.find("color");
     if (it == fields.end()) {
         return;
@@ -34,13 +35,17 @@ void SpriteRenderer::LoadFields(const nlohmann::json& fields) {
 }
 
 nlohmann::json SpriteRenderer::SaveFields() const {
-    return {{"color", {color_.r, color_.g, color_.b, color_.a}}};
+    nlohmann::json fields = Renderer::SaveFields();
+    fields["color"] = {color_.r, color_.g, color_.b, color_.a};
+    return fields;
 }
 
-Bounds SpriteMask::bounds() const {
-    const Transform* placement = transform();
+namespace {
+
+// The world box around the sprite's rect (its size over its pixels per unit, placed by its
+// pivot, z of no depth); an empty box at the object's position without a sprite.
+Bounds SpriteBox(const Transform* placement, const Sprite* shown) {
     const Vector3 origin = placement != nullptr ? placement->position() : Vector3::zero;
-    const Sprite* shown = sprite();
     if (shown == nullptr || placement == nullptr || !(shown->pixelsPerUnit() > 0.0f)) {
         return Bounds(origin, Vector3::zero);
     }
@@ -56,6 +61,16 @@ Bounds SpriteMask::bounds() const {
         max = corner == 0 ? world : Vector3::Max(max, world);
     }
     return Bounds((min + max) * 0.5f, max - min);
+}
+
+}  // namespace
+
+Bounds SpriteRenderer::bounds() const {
+    return SpriteBox(transform(), sprite());
+}
+
+Bounds SpriteMask::bounds() const {
+    return SpriteBox(transform(), sprite());
 }
 
 void RegisterSpriteRenderers() {

@@ -20,8 +20,10 @@ public:
     // White at first.
     const Color& color() const { return color_; }
     void set_color(const Color& color) { color_ = color; }
+    // The world box around the sprite as the transform places it (see SpriteMask::bounds).
+    Bounds bounds() const override;
 
-    // {"color": [r, g, b, a]}
+    // The renderer's fields and {"color": [r, g, b, a]}
     void LoadFields(const nlohmann::json& fields) override;
     nlohmann::json SaveFields() const override;
 
@@ -39,7 +41,7 @@ public:
     // The world box around the sprite's rect (its size over its pixels per unit, placed by its
     // pivot, z of no depth) as the transform moves, turns and scales it; an empty box at the
     // object's position without a sprite.
-    Bounds bounds() const;
+    Bounds bounds() const override;
 
 private:
     Handle<Sprite> sprite_;
