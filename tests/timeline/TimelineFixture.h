@@ -14,6 +14,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/middleware/timeline/PlayableDirector.h"
 #include "platform/middleware/timeline/TimelineReader.h"

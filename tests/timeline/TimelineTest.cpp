@@ -87,6 +87,30 @@ TEST_F(TimelineTest, PlayOnAwakeAndDestroyStopTheGraph) {
     EXPECT_EQ(Take(), (Lines{"track.create:Owner", "a.play@0", "a.frame@0", "a.pause@0", "a.stop"}));
 }
 
+TEST_F(TimelineTest, TheTimelineStepHeadsPreLateUpdateOnScaledTime) {
+    engine::InstallTimelineStep();
+    engine::InstallTimelineStep();  // once
+    const engine::LoopSystem loop = engine::FrameLoop::GetCurrentLoop();
+    for (const engine::LoopSystem& phase : loop.subSystems) {
+        if (phase.typeName == engine::loop_names::kPreLateUpdate) {
+            ASSERT_GE(phase.subSystems.size(), 2u);
+            EXPECT_EQ(phase.subSystems[0].typeName, "DirectorUpdate");
+            EXPECT_NE(phase.subSystems[1].typeName, "DirectorUpdate");
+        }
+    }
+    Scene scene;
+    auto* track = scene.asset->AddTrack<RecordTrack>("rec");
+    scene.AddClip(*track, "a", 0.0, 4.0);
+    scene.director->playOnAwake = false;
+    scene.director->set_playableAsset(scene.asset);
+    scene.director->Play();
+    engine::Time::set_timeScale(0.5f);
+    engine::FrameLoop::Step(0.25f);
+    engine::FrameLoop::Step(0.25f);
+    engine::Time::set_timeScale(1.0f);
+    EXPECT_EQ(Take(), (Lines{"track.create:Owner", "a.play@0", "a.frame@0", "a.frame@0.125"}));
+}
+
 TEST_F(TimelineTest, NotificationMarkersReachTheReceiversOnTheBoundObjectOnce) {
     Scene scene;
     auto bound = engine::SceneObject::Create("Bound");

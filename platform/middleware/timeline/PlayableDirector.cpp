@@ -316,7 +316,7 @@ nlohmann::json PlayableDirector::SaveFields() const {
 void InstallTimelineStep() {
     LoopSystem loop = FrameLoop::GetCurrentLoop();
     for (LoopSystem& phase : loop.subSystems) {
-        if (phase.typeName != "PreLateUpdate") {
+        if (phase.typeName != loop_names::kPreLateUpdate) {
             continue;
         }
         for (const LoopSystem& system : phase.subSystems) {
