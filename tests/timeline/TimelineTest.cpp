@@ -150,6 +150,57 @@ TEST_F(TimelineTest, NotificationMarkersReachTheReceiversOnTheBoundObjectOnce) {
         << "the end of the timeline stopped it, so Play built a new graph";
 }
 
+// Stops its director from inside its per-frame step.
+struct StoppingBehaviour : tl::ClipBehaviourOf<StoppingBehaviour> {
+    void ProcessFrame(const tl::FrameInfo& info) override {
+        Journal().push_back("stop it");
+        info.director->Stop();
+    }
+    void OnBehaviourPause(const tl::FrameInfo&) override { Journal().push_back("paused"); }
+};
+struct StoppingClip : RecordClip {
+    StoppingBehaviour stopping;
+    const tl::ClipBehaviour* templateBehaviour() const override { return &stopping; }
+};
+// Destroys the object it is told about.
+struct Destroyer : engine::Component, tl::NotificationReceiver {
+    engine::Object* victim = nullptr;
+    void OnNotify(engine::PlayableDirector&, tl::Notification&) override {
+        Journal().push_back("destroying");
+        engine::Object::DestroyImmediate(victim);
+    }
+};
+
+TEST_F(TimelineTest, BehavioursAndReceiversMayStopOrDestroyTheirDirector) {
+    Scene scene;
+    auto* track = scene.asset->AddTrack<RecordTrack>("rec");
+    track->AddClip({"", 0.0, 1.0, 0.0, std::make_shared<StoppingClip>()});
+    scene.AddClip(*track, "after", 0.0, 1.0);
+    scene.director->set_playableAsset(scene.asset);
+    scene.director->Play();
+    scene.Steps(1);
+    EXPECT_EQ(Take(), (Lines{"track.create:Owner", "stop it", "paused", "after.stop"}))
+        << "the clip after the stop is not started, only told that the graph stopped";
+    EXPECT_FALSE(scene.director->hasGraph());
+
+    auto bound = engine::SceneObject::Create("Bound");
+    auto* destroyer = bound->AddComponent<Destroyer>();
+    destroyer->victim = scene.owner.get();
+    bound->AddComponent<Receiver>();
+    auto marker = std::make_shared<NamedSignal>();
+    marker->text = "late";
+    track->AddMarker(marker);
+    scene.director->SetGenericBinding(track, engine::HandleOf(bound.get()));
+    const engine::Handle<PlayableDirector> held = engine::HandleOf(scene.director);
+    scene.director->Play();
+    scene.Steps(1);
+    EXPECT_EQ(Take(), (Lines{"track.create:Owner", "stop it", "paused", "after.stop", "destroying",
+                             "notify:late"}));
+    EXPECT_TRUE(held.raw()->IsDestroyed());
+    scene.Steps(1);
+    EXPECT_TRUE(Take().empty());
+}
+
 TEST_F(TimelineTest, BindingsFitTheTrackKindAndADestroyedOneIsMissing) {
     Scene scene;
     auto* rec = scene.asset->AddTrack<RecordTrack>("rec");

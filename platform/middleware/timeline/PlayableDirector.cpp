@@ -128,6 +128,7 @@ void PlayableDirector::BuildGraph() {
         }
     }
     graph_built_ = true;
+    ++graph_generation_;
     fresh_ = true;
 }
 
@@ -156,6 +157,7 @@ void PlayableDirector::Stop() {
         std::vector<ClipState> clips;
         clips.swap(clips_);
         graph_built_ = false;
+        ++graph_generation_;
         for (ClipState& clip : clips) {
             if (clip.behaviour) {
                 Guarded([&] { clip.behaviour->OnGraphStop(); });
@@ -177,42 +179,54 @@ tl::FrameInfo PlayableDirector::InfoFor(const ClipState& state, float deltaTime)
 }
 
 void PlayableDirector::PauseClips(float deltaTime) {
-    for (ClipState& state : clips_) {
+    const uint64_t generation = graph_generation_;
+    for (size_t i = 0; i < clips_.size() && generation == graph_generation_; ++i) {
+        ClipState& state = clips_[i];
         if (state.playing) {
             state.playing = false;
-            if (state.behaviour) {
+            const std::shared_ptr<tl::ClipBehaviour> behaviour = state.behaviour;
+            if (behaviour) {
                 const tl::FrameInfo info = InfoFor(state, deltaTime);
-                Guarded([&] { state.behaviour->OnBehaviourPause(info); });
+                Guarded([&] { behaviour->OnBehaviourPause(info); });
             }
         }
     }
 }
 
 void PlayableDirector::Evaluate(float deltaTime) {
-    for (ClipState& state : clips_) {
+    const uint64_t generation = graph_generation_;
+    for (size_t i = 0; i < clips_.size() && generation == graph_generation_; ++i) {
+        ClipState& state = clips_[i];
         const bool inside = state.clip->start <= time_ && time_ < state.clip->end();
         const tl::FrameInfo info = InfoFor(state, deltaTime);
         if (inside) {
             const bool starting = !state.playing;
             state.playing = true;
-            if (state.behaviour) {
+            // The behaviour stays alive through its calls even if they stop the graph.
+            const std::shared_ptr<tl::ClipBehaviour> behaviour = state.behaviour;
+            if (behaviour) {
                 if (starting) {
-                    Guarded([&] { state.behaviour->OnBehaviourPlay(info); });
+                    Guarded([&] { behaviour->OnBehaviourPlay(info); });
                 }
-                Guarded([&] { state.behaviour->ProcessFrame(info); });
+                if (generation == graph_generation_) {
+                    Guarded([&] { behaviour->ProcessFrame(info); });
+                }
             }
         } else if (state.playing) {
             state.playing = false;
-            if (state.behaviour) {
-                Guarded([&] { state.behaviour->OnBehaviourPause(info); });
+            const std::shared_ptr<tl::ClipBehaviour> behaviour = state.behaviour;
+            if (behaviour) {
+                Guarded([&] { behaviour->OnBehaviourPause(info); });
             }
         }
     }
 }
 
 void PlayableDirector::DeliverMarkers(double from, double to, bool inclusive) {
+    // A receiver may change the asset or stop the graph: deliver what this evaluation passed.
+    const std::shared_ptr<tl::TimelineAsset> asset = asset_;
     SceneObject* owner = sceneObject();
-    for (const auto& track : asset_->tracks()) {
+    for (const auto& track : asset->tracks()) {
         if (track->muted) {
             continue;
         }
@@ -236,9 +250,19 @@ void PlayableDirector::DeliverMarkers(double from, double to, bool inclusive) {
             if (!passed || notification == nullptr) {
                 continue;
             }
+            // Held for the delivery: a receiver may destroy another one.
+            std::vector<std::shared_ptr<Object>> receivers;
             for (tl::NotificationReceiver* receiver :
                  target->GetComponents<tl::NotificationReceiver>()) {
-                Guarded([&] { receiver->OnNotify(*this, *notification); });
+                if (auto* component = dynamic_cast<Component*>(receiver)) {
+                    receivers.push_back(component->weak_from_this().lock());
+                }
+            }
+            for (const auto& held : receivers) {
+                if (held && !held->IsDestroyed()) {
+                    auto* receiver = dynamic_cast<tl::NotificationReceiver*>(held.get());
+                    Guarded([&] { receiver->OnNotify(*this, *notification); });
+                }
             }
         }
     }
@@ -248,6 +272,8 @@ void PlayableDirector::Advance(float deltaTime) {
     if (state_ != PlayState::Playing || !graph_built_ || !asset_) {
         return;
     }
+    // A behaviour or receiver may destroy this director; its memory stays until the step ends.
+    const std::shared_ptr<Object> keep = weak_from_this().lock();
     const double from = time_;
     const bool inclusive = fresh_;
     if (!fresh_) {
@@ -260,8 +286,11 @@ void PlayableDirector::Advance(float deltaTime) {
         time_ = end;
     }
     Evaluate(inclusive ? 0.0f : deltaTime);
+    if (IsDestroyed() || !asset_) {
+        return;
+    }
     DeliverMarkers(from, time_, inclusive);
-    if (ended && state_ == PlayState::Playing) {
+    if (ended && state_ == PlayState::Playing && !IsDestroyed()) {
         Stop();
     }
 }

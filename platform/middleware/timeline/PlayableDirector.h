@@ -12,6 +12,7 @@
 // behaviour or a receiver are logged and the evaluation goes on.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -101,6 +102,9 @@ private:
     bool graph_built_ = false;
     PlayState state_ = PlayState::Paused;
     double time_ = 0.0;
+    // Counts graph builds and stops, so a loop over the clips notices that a behaviour or a
+    // receiver stopped or rebuilt the graph under it.
+    uint64_t graph_generation_ = 0;
     // The next evaluation holds the play head and delivers markers at it (a play began or the
     // time was set).
     bool fresh_ = true;

@@ -71,9 +71,16 @@ VirtualCameraBase* CameraBrain::PickLive() {
 }
 
 void CameraBrain::ManualUpdate(float deltaTime) {
+    // A handler may destroy this brain; its memory stays until the step ends.
+    const std::shared_ptr<engine::Object> keep = weak_from_this().lock();
     VirtualCameraBase* live = PickLive();
+    if (live == nullptr) {
+        active_.reset();
+        blending_ = false;
+        return;
+    }
     VirtualCameraBase* previous = active_.get();
-    if (live != nullptr && live != previous) {
+    if (live != previous) {
         const bool cut = previous == nullptr || !(defaultBlendTime > 0.0f);
         if (cut) {
             blending_ = false;
@@ -85,13 +92,12 @@ void CameraBrain::ManualUpdate(float deltaTime) {
         }
         active_ = engine::HandleOf(live);
         Guarded([&] { cameraActivatedEvent.Invoke(live, previous); });
-        if (cut) {
+        if (cut && !IsDestroyed()) {
             Guarded([&] { cameraCutEvent.Invoke(this); });
         }
     }
     live = active_.get();
-    if (live == nullptr || !live->enabled()) {
-        blending_ = false;
+    if (live == nullptr || IsDestroyed()) {
         return;
     }
     live->UpdateCameraState(deltaTime);
