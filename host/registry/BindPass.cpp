@@ -12,6 +12,7 @@
 #include "host/bindings/lazy/LazyClassWraps.h"
 #include "host/bindings/net/NetWraps.h"
 #include "host/bindings/packages/PackageWraps.h"
+#include "host/bindings/present/CameraToolWraps.h"
 #include "host/bindings/patch/HashListMapKind.h"
 #include "host/bindings/patch/PatchWraps.h"
 #include "host/bindings/sdk/ARWraps.h"
@@ -39,6 +40,7 @@
 #include "host/bindings/ui/WidgetWraps.h"
 #include "host/patch/downloads/DownloadListInfo.h"
 #include "host/patch/groups/DownloadMgr.h"
+#include "host/present/cameras/DollyEndPointList.h"
 #include "host/ui/LScrollPage.h"
 #include "host/ui/gadgets/PicHolder.h"
 #include "platform/core/Animation.h"
@@ -125,6 +127,7 @@ const BindStep kPass[] = {
     Wrap(&FMultiSpriteRenderCtrlWrap::Register),
     Wrap(&DebugMgrWrap::Register),
     Wrap(&TimerCenterWrap::Register),
+    Wrap(&DftAniEventWrap::Register),
     Wrap(&LuaHelperWrap::Register),
     Wrap(&TimeUtilWrap::Register),
     Wrap(&UIUtilWrap::Register),
@@ -201,6 +204,10 @@ const BindStep kPass[] = {
     Wrap(&Physics2DItemWrap::Register),
     Wrap(&AutoRegisterPhysics2DItemWrap::Register),
     Wrap(&Physics2dCollisionListenerWrap::Register),
+    Wrap(&DollyEndPointListWrap::Register),
+    Wrap(&CameraBrainEventsHandlerWrap::Register),
+    Wrap(&DftCommonSignalWrap::Register),
+    Wrap(&DftCommonSignalReceiverWrap::Register),
     Wrap(&VibrateMgrWrap::Register),
     Wrap(&SmoothRotateObjectWrap::Register),
     Wrap(&LongPressTriggerWrap::Register),
@@ -679,6 +686,7 @@ const BindStep kPass[] = {
     Wrap(&CollectionWrap<gen::List<engine::Handle<EnhanceItem>>, "List_EnhanceItem">::Register),
     Wrap(&CollectionWrap<LScrollDataList, "List_LScrollData">::Register),
     Wrap(&CollectionWrap<LScrollNodeList, "List_engine_Transform">::Register),
+    Wrap(&CollectionWrap<DollyEndPointList::PathList, "List_middleware_vcam_SmoothPath">::Register),
     Wrap(&CollectionWrap<PicHolder::SpriteList, "List_engine_Sprite">::Register),
     Wrap(&CollectionWrap<gen::Dictionary<std::string, std::string>, "Dictionary_string_string">::Register),
     Wrap(&CollectionWrap<cr::HashListMap, "HashListMap">::Register),
