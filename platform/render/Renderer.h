@@ -61,19 +61,20 @@ public:
     void LoadFields(const nlohmann::json& fields) override;
     nlohmann::json SaveFields() const override;
 
-protected:
-    // The world box of a local box under the transform (the box around its eight corners).
-    Bounds WorldBoundsOf(const Bounds& local) const;
-
     // Visible to some camera. The platform sets it (tests drive it); a change calls
     // OnBecameVisible or OnBecameInvisible on every component of the object, disabled ones
     // included. A renderer starts invisible.
     bool isVisible() const { return visible_; }
     void SetVisible(bool visible);
 
+protected:
+    // The world box of a local box under the transform (the box around its eight corners).
+    Bounds WorldBoundsOf(const Bounds& local) const;
+
 private:
-    bool visible_ = false;
     Material* InstanceAt(size_t slot);
+
+    bool visible_ = false;
 
     std::vector<Handle<Material>> shared_materials_;
     std::vector<Handle<Material>> material_instances_;  // same length as shared_materials_
