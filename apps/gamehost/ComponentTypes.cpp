@@ -51,6 +51,13 @@
 #include "host/present/voice/LipSyncVoiceSource.h"
 #include "host/present/voice/Puppet2dVoiceMouthInput.h"
 #include "host/present/voice/VoiceWaveAnalyzer.h"
+#include "host/present/DftCommonSignal.h"
+#include "host/present/SkeletonAnim.h"
+#include "host/present/cameras/CameraBrainEventsHandler.h"
+#include "host/present/cameras/DollyEndPointList.h"
+#include "host/present/relays/DftAniEvent.h"
+#include "host/present/relays/DftCommonSignalReceiver.h"
+#include "host/present/timelinetools/TimelineToolTypes.h"
 #include "host/ui/controls/ExtendedControls.h"
 #include "host/ui/effects/EffectComponents.h"
 #include "host/ui/marquee/ScrollText.h"
@@ -95,6 +102,11 @@
 #include "platform/middleware/model2d/Model2DComponents.h"
 #include "platform/middleware/scrollview/ScrollPositionController.h"
 #include "platform/middleware/skeleton/SkeletonRuntime.h"
+#include "platform/middleware/timeline/PlayableDirector.h"
+#include "platform/middleware/vcam/CameraBrain.h"
+#include "platform/middleware/vcam/SmoothPath.h"
+#include "platform/middleware/vcam/VirtualCamera.h"
+#include "platform/render/Volume.h"
 #include "platform/middleware/tween/Tween.h"
 #include "platform/physics/MouseEvents.h"
 #include "platform/physics/Physics2D.h"
@@ -239,6 +251,19 @@ void RegisterComponentTypes() {
     DRTool::DRScreenShoter::Register();
     WebCam::Register();
     SnapshotMgr::Register();
+    // Timelines, virtual cameras and volumes, and the presentation's tools on them (the
+    // timeline tools also register their track and clip types with the timeline reader).
+    engine::PlayableDirector::Register();
+    engine::Volume::Register();
+    middleware::vcam::VirtualCamera::Register();
+    middleware::vcam::CameraBrain::Register();
+    middleware::vcam::SmoothPath::Register();
+    DftAniEvent::Register();
+    DftCommonSignalReceiver::Register();
+    DftCommonSignal::RegisterMarker();
+    CameraBrainEventsHandler::Register();
+    DollyEndPointList::Register();
+    Tamber::Gameplay::Tools::RegisterTimelineToolTypes();
 }
 
 void RegisterJavaClasses() {
@@ -279,6 +304,8 @@ void InstallFrameSystems() {
     engine::Physics2D::InstallInFrameLoop();
     engine::MouseEvents::InstallInFrameLoop();
     middleware::tween::Tween::Install();
+    engine::InstallTimelineStep();
+    middleware::vcam::InstallCameraBrainStep();
 }
 
 }  // namespace gamehost

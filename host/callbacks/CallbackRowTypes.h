@@ -22,7 +22,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
-#include "platform/core/PlayableDirector.h"
+#include "platform/middleware/timeline/PlayableDirector.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"

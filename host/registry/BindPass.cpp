@@ -14,6 +14,7 @@
 #include "host/bindings/packages/MovieWraps.h"
 #include "host/bindings/packages/PackageWraps.h"
 #include "host/bindings/packages/SkeletonPackageWraps.h"
+#include "host/bindings/present/CameraToolWraps.h"
 #include "host/bindings/patch/HashListMapKind.h"
 #include "host/bindings/patch/PatchWraps.h"
 #include "host/bindings/present/CharacterWraps.h"
@@ -48,11 +49,12 @@
 #include "host/bindings/ui/WidgetWraps.h"
 #include "host/patch/downloads/DownloadListInfo.h"
 #include "host/patch/groups/DownloadMgr.h"
+#include "host/present/cameras/DollyEndPointList.h"
 #include "host/ui/LScrollPage.h"
 #include "host/ui/gadgets/PicHolder.h"
 #include "platform/core/Animation.h"
 #include "platform/core/Collections.h"
-#include "platform/core/PlayableDirector.h"
+#include "platform/middleware/timeline/PlayableDirector.h"
 #include "platform/core/Version.h"
 #include "platform/lua/LuaCollectionBinding.h"
 #include "platform/middleware/btree/BehaviourTree.h"
@@ -75,11 +77,13 @@
 #include "platform/middleware/skeleton/SkeletonRenderer.h"
 #include "platform/middleware/skeleton/SkeletonRendererInstruction.h"
 #include "platform/middleware/skeleton/TrackEntry.h"
+#include "platform/middleware/timeline/Marker.h"
 #include "platform/middleware/tween/Tween.h"
 #include "platform/middleware/tween/TweenDescriptor.h"
 #include "platform/middleware/tween/TweenEvent.h"
 #include "platform/middleware/vcam/CameraComponent.h"
 #include "platform/middleware/vcam/FreeLookCamera.h"
+#include "platform/middleware/vcam/SmoothPath.h"
 #include "platform/middleware/vcam/VirtualCamera.h"
 #include "platform/middleware/vcam/VirtualCameraBase.h"
 #include "platform/physics/Colliders3D.h"
@@ -136,6 +140,7 @@ const BindStep kPass[] = {
     Wrap(&TimerCenterWrap::Register),
     Wrap(&SkeletonAnimWrap::Register),
     Wrap(&SkeletonAnimUIWrap::Register),
+    Wrap(&DftAniEventWrap::Register),
     Wrap(&LuaHelperWrap::Register),
     Wrap(&TimeUtilWrap::Register),
     Wrap(&UIUtilWrap::Register),
@@ -224,6 +229,10 @@ const BindStep kPass[] = {
     Wrap(&Physics2dCollisionListenerWrap::Register),
     Wrap(&RenderOrderWrap::Register),
     Wrap(&RenderOrderMgrWrap::Register),
+    Wrap(&DollyEndPointListWrap::Register),
+    Wrap(&CameraBrainEventsHandlerWrap::Register),
+    Wrap(&DftCommonSignalWrap::Register),
+    Wrap(&DftCommonSignalReceiverWrap::Register),
     Wrap(&VibrateMgrWrap::Register),
     Wrap(&SmoothRotateObjectWrap::Register),
     Wrap(&LongPressTriggerWrap::Register),
@@ -352,6 +361,7 @@ const BindStep kPass[] = {
     Wrap(&engine_LogTypeWrap::Register),
     Wrap(&engine_SkinnedMeshRendererWrap::Register),
     Wrap(&StubWrap<"PlayableDirector", engine::PlayableDirector, Object>::Register),
+    Wrap(&StubWrap<"PlayableDirector", engine::PlayableDirector, engine::Component>::Register),
     Wrap(&StubWrap<"PhysicsScene", engine::PhysicsScene>::Register),
     Wrap(&StubWrap<"ContactPairHeader", engine::ContactPairHeader>::Register),
     Wrap(&StubWrap<"ModifiableContactPair", engine::ModifiableContactPair>::Register),
@@ -520,10 +530,11 @@ const BindStep kPass[] = {
     Close(),
     Close(),  // skeleton
     Open("vcam"),
-    Wrap(&StubWrap<"VirtualCameraBase", vc::VirtualCameraBase, Object>::Register),
-    Wrap(&StubWrap<"VirtualCamera", vc::VirtualCamera, Object>::Register),
+    Wrap(&StubWrap<"VirtualCameraBase", vc::VirtualCameraBase, engine::Component>::Register),
+    Wrap(&StubWrap<"VirtualCamera", vc::VirtualCamera, vc::VirtualCameraBase>::Register),
     Wrap(&StubWrap<"FreeLookCamera", vc::FreeLookCamera, Object>::Register),
     Wrap(&StubWrap<"CameraComponent", vc::CameraComponent, Object>::Register),
+    Wrap(&StubWrap<"SmoothPath", vc::SmoothPath, engine::Component>::Register),
     Open("FreeLookCamera"),
     Ctor("CreateRigDelegate", &C::middleware_vcam_FreeLookCamera_CreateRigDelegate),
     Ctor("DestroyRigDelegate", &C::middleware_vcam_FreeLookCamera_DestroyRigDelegate),
@@ -533,6 +544,9 @@ const BindStep kPass[] = {
     Ctor("DestroyPipelineDelegate", &C::middleware_vcam_VirtualCamera_DestroyPipelineDelegate),
     Close(),
     Close(),  // vcam
+    Open("timeline"),
+    Wrap(&StubWrap<"SignalEmitter", middleware::timeline::SignalEmitter, Object>::Register),
+    Close(),  // timeline
     Open("media"),
     Wrap(&middleware_media_MovieStatusWrap::Register),
     Wrap(&middleware_media_MaxFrameDropWrap::Register),
@@ -720,6 +734,7 @@ const BindStep kPass[] = {
     Wrap(&CollectionWrap<gen::List<engine::Handle<EnhanceItem>>, "List_EnhanceItem">::Register),
     Wrap(&CollectionWrap<LScrollDataList, "List_LScrollData">::Register),
     Wrap(&CollectionWrap<LScrollNodeList, "List_engine_Transform">::Register),
+    Wrap(&CollectionWrap<DollyEndPointList::PathList, "List_middleware_vcam_SmoothPath">::Register),
     Wrap(&CollectionWrap<PicHolder::SpriteList, "List_engine_Sprite">::Register),
     Wrap(&CollectionWrap<gen::Dictionary<std::string, std::string>, "Dictionary_string_string">::Register),
     Wrap(&CollectionWrap<cr::HashListMap, "HashListMap">::Register),

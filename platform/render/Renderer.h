@@ -75,6 +75,7 @@ private:
     Material* InstanceAt(size_t slot);
 
     bool visible_ = false;
+
     std::vector<Handle<Material>> shared_materials_;
     std::vector<Handle<Material>> material_instances_;  // same length as shared_materials_
     int32_t sorting_order_ = 0;
