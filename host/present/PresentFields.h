@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/Errors.h"
+#include "platform/core/FieldReads.h"
 #include "platform/core/FiniteFloat.h"
 #include "platform/core/Object.h"
 #include "platform/core/Quaternion.h"
@@ -24,114 +25,14 @@
 
 namespace present_fields {
 
-// False for null (nothing to load); ArgumentError for anything but an object.
-inline bool CheckObject(const nlohmann::json& fields, const char* type) {
-    if (fields.is_null()) {
-        return false;
-    }
-    if (!fields.is_object()) {
-        throw engine::ArgumentError(std::string(type) + " fields must be an object");
-    }
-    return true;
-}
-
-[[noreturn]] inline void Bad(const char* key, const char* what) {
-    throw engine::ArgumentError(std::string("field \"") + key + "\" " + what);
-}
-
-inline const nlohmann::json* Find(const nlohmann::json& fields, const char* key) {
-    if (!fields.is_object()) {
-        return nullptr;
-    }
-    auto it = fields.find(key);
-    return it == fields.end() ? nullptr : &*it;
-}
-
-inline float Number(const nlohmann::json& value, const char* key) {
-    if (!value.is_number()) {
-        Bad(key, "must be a number");
-    }
-    auto number = engine::FiniteFloat(value.get<double>());
-    if (!number) {
-        Bad(key, "is not a finite float");
-    }
-    return *number;
-}
-
-inline int32_t Integer(const nlohmann::json& value, const char* key) {
-    if (!value.is_number_integer() || value.get<int64_t>() < INT32_MIN ||
-        value.get<int64_t>() > INT32_MAX) {
-        Bad(key, "must be a 32-bit integer");
-    }
-    return static_cast<int32_t>(value.get<int64_t>());
-}
-
-inline void Read(const nlohmann::json& fields, const char* key, float& out) {
-    if (const auto* value = Find(fields, key)) {
-        out = Number(*value, key);
-    }
-}
-
-inline void Read(const nlohmann::json& fields, const char* key, int32_t& out) {
-    if (const auto* value = Find(fields, key)) {
-        out = Integer(*value, key);
-    }
-}
-
-inline void Read(const nlohmann::json& fields, const char* key, bool& out) {
-    if (const auto* value = Find(fields, key)) {
-        if (!value->is_boolean()) {
-            Bad(key, "must be true or false");
-        }
-        out = value->get<bool>();
-    }
-}
-
-inline void Read(const nlohmann::json& fields, const char* key, std::string& out) {
-    if (const auto* value = Find(fields, key)) {
-        if (!value->is_string()) {
-            Bad(key, "must be a string");
-        }
-        out = value->get<std::string>();
-    }
-}
-
-// Float vectors and quaternions as arrays of their components ([x, y], [x, y, z], [x, y, z, w]).
-template <size_t N>
-inline void ReadFloats(const nlohmann::json& fields, const char* key, float* out) {
-    if (const auto* value = Find(fields, key)) {
-        if (!value->is_array() || value->size() != N) {
-            Bad(key, N == 2   ? "must be [x, y]"
-                     : N == 3 ? "must be [x, y, z]"
-                              : "must be [x, y, z, w]");
-        }
-        float read[N];
-        for (size_t i = 0; i < N; ++i) {
-            read[i] = Number((*value)[i], key);
-        }
-        std::copy(read, read + N, out);
-    }
-}
-inline void Read(const nlohmann::json& fields, const char* key, engine::Vector2& out) {
-    float v[2] = {out.x, out.y};
-    ReadFloats<2>(fields, key, v);
-    out = {v[0], v[1]};
-}
-inline void Read(const nlohmann::json& fields, const char* key, engine::Vector3& out) {
-    float v[3] = {out.x, out.y, out.z};
-    ReadFloats<3>(fields, key, v);
-    out = {v[0], v[1], v[2]};
-}
-inline void Read(const nlohmann::json& fields, const char* key, engine::Vector4& out) {
-    float v[4] = {out.x, out.y, out.z, out.w};
-    ReadFloats<4>(fields, key, v);
-    out = {v[0], v[1], v[2], v[3]};
-}
-inline void Read(const nlohmann::json& fields, const char* key, engine::Quaternion& out) {
-    float v[4] = {out.x, out.y, out.z, out.w};
-    ReadFloats<4>(fields, key, v);
-    out = {v[0], v[1], v[2], v[3]};
-}
+// The shared forms; the ones below add to them.
+using engine::field_reads::Bad;
+using engine::field_reads::CheckObject;
+using engine::field_reads::Find;
+using engine::field_reads::Integer;
+using engine::field_reads::Number;
+using engine::field_reads::Read;
+using engine::field_reads::ReadFloats;
 
 // An array of numbers or of 32-bit integers; null gives an empty array.
 inline void Read(const nlohmann::json& fields, const char* key, std::vector<float>& out) {

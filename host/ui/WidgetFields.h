@@ -13,6 +13,7 @@
 #include "platform/assets/ObjectTreeReader.h"
 #include "platform/core/AnimationCurve.h"
 #include "platform/core/Errors.h"
+#include "platform/core/FieldReads.h"
 #include "platform/core/FiniteFloat.h"
 #include "platform/core/Object.h"
 #include "platform/core/Vector2.h"
@@ -20,82 +21,14 @@
 
 namespace widget_fields {
 
-// False for null (nothing to load); ArgumentError for anything but an object.
-inline bool CheckObject(const nlohmann::json& fields, const char* type) {
-    if (fields.is_null()) {
-        return false;
-    }
-    if (!fields.is_object()) {
-        throw engine::ArgumentError(std::string(type) + " fields must be an object");
-    }
-    return true;
-}
-
-[[noreturn]] inline void Bad(const char* key, const char* what) {
-    throw engine::ArgumentError(std::string("field \"") + key + "\" " + what);
-}
-
-inline const nlohmann::json* Find(const nlohmann::json& fields, const char* key) {
-    if (!fields.is_object()) {
-        return nullptr;
-    }
-    auto it = fields.find(key);
-    return it == fields.end() ? nullptr : &*it;
-}
-
-inline float Number(const nlohmann::json& value, const char* key) {
-    if (!value.is_number()) {
-        Bad(key, "must be a number");
-    }
-    auto number = engine::FiniteFloat(value.get<double>());
-    if (!number) {
-        Bad(key, "is not a finite float");
-    }
-    return *number;
-}
-
-inline void Read(const nlohmann::json& fields, const char* key, float& out) {
-    if (const auto* value = Find(fields, key)) {
-        out = Number(*value, key);
-    }
-}
-
-inline void Read(const nlohmann::json& fields, const char* key, int32_t& out) {
-    if (const auto* value = Find(fields, key)) {
-        if (!value->is_number_integer() || value->get<int64_t>() < INT32_MIN ||
-            value->get<int64_t>() > INT32_MAX) {
-            Bad(key, "must be a 32-bit integer");
-        }
-        out = static_cast<int32_t>(value->get<int64_t>());
-    }
-}
-
-inline void Read(const nlohmann::json& fields, const char* key, bool& out) {
-    if (const auto* value = Find(fields, key)) {
-        if (!value->is_boolean()) {
-            Bad(key, "must be true or false");
-        }
-        out = value->get<bool>();
-    }
-}
-
-inline void Read(const nlohmann::json& fields, const char* key, engine::Vector2& out) {
-    if (const auto* value = Find(fields, key)) {
-        if (!value->is_array() || value->size() != 2) {
-            Bad(key, "must be [x, y]");
-        }
-        out = {Number((*value)[0], key), Number((*value)[1], key)};
-    }
-}
-
-inline void Read(const nlohmann::json& fields, const char* key, engine::Vector3& out) {
-    if (const auto* value = Find(fields, key)) {
-        if (!value->is_array() || value->size() != 3) {
-            Bad(key, "must be [x, y, z]");
-        }
-        out = {Number((*value)[0], key), Number((*value)[1], key), Number((*value)[2], key)};
-    }
-}
+// The shared forms; the ones below add to them.
+using engine::field_reads::Bad;
+using engine::field_reads::CheckObject;
+using engine::field_reads::Find;
+using engine::field_reads::Integer;
+using engine::field_reads::Number;
+using engine::field_reads::Read;
+using engine::field_reads::ReadFloats;
 
 // An enumeration stored as its number, 0 .. count - 1.
 template <class E>
