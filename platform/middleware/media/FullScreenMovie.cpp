@@ -8,6 +8,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/FrameLoop.h"
+#include "platform/core/LoopInsert.h"
 #include "platform/device/Input.h"
 #include "platform/middleware/media/MovieBinder.h"
 
@@ -41,26 +42,10 @@ std::vector<uint8_t> ReadWhole(const std::filesystem::path& path) {
 }
 
 void InstallInputCheck() {
-    engine::LoopSystem root = engine::FrameLoop::GetCurrentLoop();
-    for (auto& phase : root.subSystems) {
-        if (phase.typeName != engine::loop_names::kUpdate) {
-            continue;
-        }
-        auto& systems = phase.subSystems;
-        for (const auto& system : systems) {
-            if (system.IsType(typeid(InputTag))) {
-                return;
-            }
-        }
-        auto at = std::find_if(systems.begin(), systems.end(), [](const auto& system) {
-            return system.typeName == engine::loop_names::kComponentsUpdate;
-        });
-        systems.insert(at, engine::LoopSystem::Of<InputTag>("FullScreenMovieInput",
-                                                            [] { FullScreenMovie::CheckInput(); }));
-        engine::FrameLoop::SetLoop(std::move(root));
-        return;
-    }
-    throw engine::InvalidOperationError("the frame loop has no update phase");
+    engine::InsertLoopSystemOnce(engine::LoopSystem::Of<InputTag>(
+                                      "FullScreenMovieInput", [] { FullScreenMovie::CheckInput(); }),
+                                  engine::loop_names::kUpdate, engine::LoopPlace::Before,
+                                  engine::loop_names::kComponentsUpdate);
 }
 
 }  // namespace

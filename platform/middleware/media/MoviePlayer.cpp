@@ -9,6 +9,7 @@
 #include "platform/assets/ImageDecoder.h"
 #include "platform/core/Errors.h"
 #include "platform/core/FrameLoop.h"
+#include "platform/core/LoopInsert.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/middleware/media/MovieBinder.h"
@@ -244,29 +245,10 @@ void MoviePlayer::UpdateAll(float dt) {
 }
 
 void MoviePlayer::Install() {
-    engine::LoopSystem root = engine::FrameLoop::GetCurrentLoop();
-    for (auto& phase : root.subSystems) {
-        if (phase.typeName != engine::loop_names::kUpdate) {
-            continue;
-        }
-        auto& systems = phase.subSystems;
-        for (const auto& system : systems) {
-            if (system.IsType(typeid(StepTag))) {
-                return;
-            }
-        }
-        auto at = std::find_if(systems.begin(), systems.end(), [](const auto& system) {
-            return system.typeName == engine::loop_names::kComponentsUpdate;
-        });
-        if (at != systems.end()) {
-            ++at;
-        }
-        systems.insert(at, engine::LoopSystem::Of<StepTag>(
-                               "MovieUpdate", [] { UpdateAll(engine::Time::deltaTime()); }));
-        engine::FrameLoop::SetLoop(std::move(root));
-        return;
-    }
-    throw engine::InvalidOperationError("the frame loop has no update phase");
+    engine::InsertLoopSystemOnce(engine::LoopSystem::Of<StepTag>(
+                                      "MovieUpdate", [] { UpdateAll(engine::Time::deltaTime()); }),
+                                  engine::loop_names::kUpdate, engine::LoopPlace::After,
+                                  engine::loop_names::kComponentsUpdate);
 }
 
 }  // namespace middleware::media

@@ -7,6 +7,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Errors.h"
 #include "platform/core/FrameLoop.h"
+#include "platform/core/LoopInsert.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -343,24 +344,10 @@ nlohmann::json PlayableDirector::SaveFields() const {
 }
 
 void InstallTimelineStep() {
-    LoopSystem loop = FrameLoop::GetCurrentLoop();
-    for (LoopSystem& phase : loop.subSystems) {
-        if (phase.typeName != loop_names::kPreLateUpdate) {
-            continue;
-        }
-        for (const LoopSystem& system : phase.subSystems) {
-            if (system.IsType(typeid(TimelineStepTag))) {
-                return;
-            }
-        }
-        phase.subSystems.insert(phase.subSystems.begin(),
-                                LoopSystem::Of<TimelineStepTag>("DirectorUpdate", [] {
-                                    PlayableDirector::StepAll(Time::deltaTime());
-                                }));
-        FrameLoop::SetLoop(std::move(loop));
-        return;
-    }
-    throw InvalidOperationError("the frame loop has no PreLateUpdate phase");
+    InsertLoopSystemOnce(LoopSystem::Of<TimelineStepTag>(
+                              "DirectorUpdate",
+                              [] { PlayableDirector::StepAll(Time::deltaTime()); }),
+                          loop_names::kPreLateUpdate);
 }
 
 }  // namespace engine

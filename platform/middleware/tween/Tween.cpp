@@ -6,6 +6,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/FrameLoop.h"
+#include "platform/core/LoopInsert.h"
 #include "platform/core/Time.h"
 
 namespace middleware::tween {
@@ -133,29 +134,10 @@ void Tween::Step(float dt) {
 }
 
 void Tween::Install() {
-    engine::LoopSystem root = engine::FrameLoop::GetCurrentLoop();
-    for (auto& phase : root.subSystems) {
-        if (phase.typeName != engine::loop_names::kUpdate) {
-            continue;
-        }
-        auto& systems = phase.subSystems;
-        for (const auto& system : systems) {
-            if (system.IsType(typeid(StepTag))) {
-                return;
-            }
-        }
-        auto at = std::find_if(systems.begin(), systems.end(), [](const auto& system) {
-            return system.typeName == engine::loop_names::kComponentsUpdate;
-        });
-        if (at != systems.end()) {
-            ++at;
-        }
-        systems.insert(at, engine::LoopSystem::Of<StepTag>(
-                               "TweenUpdate", [] { Step(engine::Time::deltaTime()); }));
-        engine::FrameLoop::SetLoop(std::move(root));
-        return;
-    }
-    throw engine::InvalidOperationError("the frame loop has no update phase");
+    engine::InsertLoopSystemOnce(
+        engine::LoopSystem::Of<StepTag>("TweenUpdate", [] { Step(engine::Time::deltaTime()); }),
+        engine::loop_names::kUpdate, engine::LoopPlace::After,
+        engine::loop_names::kComponentsUpdate);
 }
 
 void Tween::Reset() {

@@ -7,6 +7,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Errors.h"
 #include "platform/core/FrameLoop.h"
+#include "platform/core/LoopInsert.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -163,30 +164,11 @@ nlohmann::json CameraBrain::SaveFields() const {
 
 void InstallCameraBrainStep() {
     using namespace engine;
-    LoopSystem loop = FrameLoop::GetCurrentLoop();
-    for (LoopSystem& phase : loop.subSystems) {
-        if (phase.typeName != loop_names::kLateUpdate) {
-            continue;
-        }
-        auto& systems = phase.subSystems;
-        for (const LoopSystem& system : systems) {
-            if (system.IsType(typeid(BrainStepTag))) {
-                return;
-            }
-        }
-        auto late = std::find_if(systems.begin(), systems.end(), [](const LoopSystem& system) {
-            return system.typeName == loop_names::kComponentsLateUpdate;
-        });
-        if (late == systems.end()) {
-            break;
-        }
-        systems.insert(late + 1, LoopSystem::Of<BrainStepTag>("CameraBrainUpdate", [] {
-                           CameraBrain::StepAll(Time::deltaTime());
-                       }));
-        FrameLoop::SetLoop(std::move(loop));
-        return;
-    }
-    throw InvalidOperationError("the frame loop has no LateUpdate phase with component late updates");
+    InsertLoopSystemOnce(LoopSystem::Of<BrainStepTag>(
+                              "CameraBrainUpdate",
+                              [] { CameraBrain::StepAll(Time::deltaTime()); }),
+                          loop_names::kLateUpdate, LoopPlace::After,
+                          loop_names::kComponentsLateUpdate, true);
 }
 
 }  // namespace middleware::vcam
