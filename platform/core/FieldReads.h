@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "platform/core/Errors.h"
@@ -125,6 +126,34 @@ inline void Read(const nlohmann::json& fields, const char* key, engine::Quaterni
     float v[4] = {out.x, out.y, out.z, out.w};
     ReadFloats<4>(fields, key, v);
     out = {v[0], v[1], v[2], v[3]};
+}
+
+// Forms whose errors also name the component type: `Type: field "name" must be ...`.
+inline void RequireObject(const nlohmann::json& fields, const char* type) {
+    if (!fields.is_object()) {
+        throw engine::ArgumentError(std::string(type) + ": fields must be a JSON object");
+    }
+}
+
+[[noreturn]] inline void Bad(const char* type, const char* name, const char* expected) {
+    throw engine::ArgumentError(std::string(type) + ": field \"" + name + "\" must be " +
+                                expected);
+}
+
+// Sets `out` from fields[name] when present: a finite number in the float range, or
+// ArgumentError naming the type and the field, with `out` unchanged.
+inline void ReadFloat(const nlohmann::json& fields, const char* type, const char* name,
+                      float& out) {
+    auto it = fields.find(name);
+    if (it == fields.end()) {
+        return;
+    }
+    std::optional<float> value =
+        it->is_number() ? engine::FiniteFloat(it->get<double>()) : std::nullopt;
+    if (!value) {
+        Bad(type, name, "a finite number");
+    }
+    out = *value;
 }
 
 }  // namespace engine::field_reads

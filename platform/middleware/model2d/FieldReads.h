@@ -5,35 +5,15 @@
 #include <string>
 
 #include "platform/core/Errors.h"
+#include "platform/core/FieldReads.h"
 #include "platform/core/FiniteFloat.h"
 #include "platform/core/Vector3.h"
 
 namespace middleware::model2d::fields {
 
-inline void RequireObject(const nlohmann::json& fields, const char* type) {
-    if (!fields.is_object()) {
-        throw engine::ArgumentError(std::string(type) + ": fields must be a JSON object");
-    }
-}
-
-[[noreturn]] inline void Bad(const char* type, const char* name, const char* expected) {
-    throw engine::ArgumentError(std::string(type) + ": field \"" + name + "\" must be " +
-                                expected);
-}
-
-inline void ReadFloat(const nlohmann::json& fields, const char* type, const char* name,
-                      float& out) {
-    auto it = fields.find(name);
-    if (it == fields.end()) {
-        return;
-    }
-    std::optional<float> value =
-        it->is_number() ? engine::FiniteFloat(it->get<double>()) : std::nullopt;
-    if (!value) {
-        Bad(type, name, "a finite number");
-    }
-    out = *value;
-}
+using engine::field_reads::Bad;
+using engine::field_reads::ReadFloat;
+using engine::field_reads::RequireObject;
 
 // [x, y, z] of finite numbers.
 inline bool ReadVector3(const nlohmann::json& value, engine::Vector3& out) {
