@@ -9,6 +9,7 @@
 #include "host/callbacks/DelegateFactory.h"
 #include "host/registry/LuaBinder.h"
 #include "platform/lua/LuaState.h"
+#include "tests/support/PacedFrames.h"
 #include "tests/update/UpdateFixture.h"
 #include "tools/loopback/Gateway.h"
 
@@ -62,9 +63,8 @@ TEST_F(ScriptVersionQuery, FetchVersionCallsTheScriptWithTheFirstEntrysVersion) 
             got = v.major .. " " .. v.minor .. " " .. v.build
         end)
     )");
-    ASSERT_TRUE(engine::testing::PollUntil([&] { return Global("got") != "nil"; },
-                                           [] { engine::FrameLoop::Step(1.0f / 30); },
-                                           std::chrono::seconds(20)));
+    // Paced by real time: the query's time-outs run on the virtual clock, the answer on loopback.
+    ASSERT_TRUE(engine::testing::StepPacedUntil([&] { return Global("got") != "nil"; }));
     EXPECT_EQ(Global("got"), "1 2 3");
 }
 

@@ -21,6 +21,7 @@
 #include "platform/assets/AssetBundle.h"
 #include "platform/assets/BundlePacker.h"
 #include "platform/core/Time.h"
+#include "tests/support/PacedFrames.h"
 #include "tests/reliability/Invariants.h"
 #include "tests/update/UpdateFixture.h"
 #include "tools/loopback/Gateway.h"
@@ -162,16 +163,7 @@ protected:
     // steps of Until can pass an attempt's whole time-out before a loopback answer already on its
     // way is read, so a cell that expects answers, not time-outs, waits at this pace.
     static bool UntilPaced(const std::function<bool()>& done) {
-        auto last = std::chrono::steady_clock::now();
-        return engine::testing::PollUntil(
-            done,
-            [&last] {
-                const auto now = std::chrono::steady_clock::now();
-                const float real = std::chrono::duration<float>(now - last).count();
-                last = now;
-                engine::FrameLoop::Step(std::min(real, 0.01f));
-            },
-            std::chrono::seconds(30));
+        return engine::testing::StepPacedUntil(done);
     }
     static bool DialogSays(const std::string& text) {
         return DialogShown() && DialogText() == text;
