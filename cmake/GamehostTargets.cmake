@@ -19,6 +19,16 @@ if(GAMEHOST_HEAVY_JOBS LESS 1)
 endif()
 set_property(GLOBAL APPEND PROPERTY JOB_POOLS gamehost_heavy=${GAMEHOST_HEAVY_JOBS})
 
+# A test program links most of the static libraries (the script bindings reach every component),
+# and under the sanitizers one link takes about 1.3 GB even with the linker's low-memory mode: a
+# build as wide as the machine's cores must not link more at once than its memory holds.
+math(EXPR GAMEHOST_LINK_JOBS "${GAMEHOST_MEMORY_MB} / 2500")
+if(GAMEHOST_LINK_JOBS LESS 1)
+  set(GAMEHOST_LINK_JOBS 1)
+endif()
+set_property(GLOBAL APPEND PROPERTY JOB_POOLS gamehost_link=${GAMEHOST_LINK_JOBS})
+set(CMAKE_JOB_POOL_LINK gamehost_link)
+
 # gamehost_heavy_compile(<target>...): compile these targets in the memory-bounded pool (a target
 # the reduced builds do not make is skipped).
 function(gamehost_heavy_compile)
